@@ -25,10 +25,7 @@ AnswerFile::AnswerFile(std::string text, std::string name)
     : text_(std::move(text)), name_(std::move(name)) {}
 
 int AnswerFile::get() {
-    if (pos_ >= text_.size()) {
-        ++pos_; // so that a put-back after the end stays at the end
-        return -1;
-    }
+    if (pos_ >= text_.size()) return -1;
     return static_cast<unsigned char>(text_[pos_++]);
 }
 
@@ -38,8 +35,9 @@ void AnswerFile::report(const char* text) {
 }
 
 void AnswerFile::set_field_letters(const char* name) {
-    letters_[0] = name[0] != '\0' ? name[1] : ' ';
-    letters_[1] = letters_[0] != '\0' ? name[2] : ' ';
+    // Every field name has at least two letters after its backslash.
+    letters_[0] = name[1];
+    letters_[1] = name[2];
 }
 
 int AnswerFile::next_token(bool force_backslash) {
@@ -139,12 +137,9 @@ void AnswerFile::skip_field() {
 
 void AnswerFile::read_output_descriptor(OutputDescriptor& out) {
     out.kind = read_number();
-    next_token(false);
-    out.name = token_;
-    for (std::string& marker : out.markers) {
-        next_token(true);
-        marker = token_;
-    }
+    out.name = next_token(false) < 0 ? std::string() : token_;
+    for (std::string& marker : out.markers)
+        if (next_token(true) >= 0) marker = token_;
     out.width = read_number();
     out.columns = read_number();
     out.page_length = read_number();
@@ -182,12 +177,15 @@ int read_answer_text(std::string text, const std::string& name, const FieldHandl
     while (!file.at_end()) {
         int field = 0;
         while (field < answer_field_count && file.token() != answer_field_names[field]) ++field;
+        std::size_t before = file.position();
         if (field < answer_field_count && handlers[field] != nullptr) {
             file.set_field_letters(answer_field_names[field]);
             handlers[field](file);
         } else {
             file.skip_field();
         }
+        // A handler that read nothing would meet the same token again: pass it over.
+        if (file.position() == before && !file.at_end()) file.skip_field();
     }
     return file.status();
 }

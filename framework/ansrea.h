@@ -50,6 +50,7 @@ public:
     bool token_begins_line() const { return begins_line_; }
     bool at_end() const { return at_end_; }
     const std::string& name() const { return name_; }
+    std::size_t position() const { return pos_; }
 
     // Reports a problem: the message goes to the message channel and the file is rejected.
     void report(const char* text);

@@ -18,3 +18,24 @@ struct OutputDescriptor {
     int16_t spacing = 0;     // extra newlines after each written piece that holds newlines
     std::optional<std::string> header;
 };
+
+// Output 1 (index 0) always exists; output 2 (index 1) only when the answer file asks for it.
+OutputDescriptor& output(int i);
+bool has_output(int i);
+void set_output(int i, OutputDescriptor descriptor);
+void drop_output(int i);
+// Puts output i back to its defaults with `kind`.
+void out_new(int i, int16_t kind);
+
+// Set when the font file turned out to be a screen font: output 1 is then the screen.
+extern bool screen_font_mode;
+// Set when the collating sequence holds "|" in an element: bar codes are then not interpreted
+// on the screen.
+extern bool in_text_codes;
+
+// Loads the font file named by font_file (screen or printer font); true when loaded.
+bool load_fonts();
+// Opens every output that has a descriptor, output 1 first.
+void out_open_all();
+// Opens output i (0 = output 1, 1 = output 2), asking for other names as needed.
+void out_open(int i);
