@@ -1,6 +1,8 @@
 #include "framework/ansrea.h"
 
 #include "framework/outini.h"
+#include "framework/utilit.h"
+#include "platform/dos/streams.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,7 +19,7 @@ bool is_white(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-void say(const char* text) { std::fputs(text, stderr); }
+void say(const char* text) { message_text(text); }
 
 } // namespace
 
@@ -191,20 +193,12 @@ int read_answer_text(std::string text, const std::string& name, const FieldHandl
 }
 
 int read_answer_file(const std::string& name, const FieldHandlers& handlers) {
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (f == nullptr) return 1;
+    // A text-mode stream gives line ends as "\n" and ends at a Ctrl-Z.
+    dos::StreamPtr f(dos::fopen(name, "rt"));
+    if (!f) return 1;
     std::string text;
     char buffer[4096];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-    // As a text-mode stream reads it: CR LF as "\n", and nothing after a Ctrl-Z.
-    std::string plain;
-    plain.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == 26) break;
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        plain.push_back(text[i]);
-    }
-    return read_answer_text(std::move(plain), name, handlers);
+    while ((n = dos::fread(buffer, 1, sizeof buffer, f.get())) > 0) text.append(buffer, n);
+    return read_answer_text(std::move(text), name, handlers);
 }

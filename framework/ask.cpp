@@ -8,8 +8,8 @@
 #include <cstdio>
 
 bool silent = false;
-bool interactive_inputs = true;
-std::vector<std::string> input_files;
+bool inputs_asked = true;
+std::vector<std::string> input_names;
 std::optional<std::string> font_file;
 
 namespace {
@@ -78,7 +78,7 @@ bool parse_command_line(int argc, char** argv, const char* program,
     if (!silent) show_banner();
     bool list_given = i < argc || list != nullptr;
     if (list_given) {
-        input_files.clear();
+        input_names.clear();
         if (list != nullptr) {
             dos::StreamPtr f(dos::fopen(list, "r"));
             if (!f) {
@@ -87,7 +87,7 @@ bool parse_command_line(int argc, char** argv, const char* program,
                 std::string name;
                 for (int c = dos::fgetc(f.get());; c = dos::fgetc(f.get())) {
                     if (c == dos::kEof || std::isspace(c)) {
-                        if (!name.empty()) input_files.push_back(name);
+                        if (!name.empty()) input_names.push_back(name);
                         name.clear();
                         if (c == dos::kEof) break;
                     } else {
@@ -96,10 +96,10 @@ bool parse_command_line(int argc, char** argv, const char* program,
                 }
             }
         }
-        for (; i < argc; ++i) input_files.emplace_back(argv[i]);
-        interactive_inputs = false;
+        for (; i < argc; ++i) input_names.emplace_back(argv[i]);
+        inputs_asked = false;
     } else {
-        interactive_inputs = true;
+        inputs_asked = true;
     }
     if (answer != nullptr) read_answer_file_with_retry(answer, handlers);
     if (output_name != nullptr) output(0).name = output_name;
@@ -157,7 +157,7 @@ void ask_font_file() {
 }
 
 std::string ask_first_input() {
-    if (!input_files.empty() && interactive_inputs)
-        return "Input file [" + input_files[0] + (input_files.size() >= 2 ? "..." : "") + "]? ";
+    if (!input_names.empty() && inputs_asked)
+        return "Input file [" + input_names[0] + (input_names.size() >= 2 ? "..." : "") + "]? ";
     return "Input file? ";
 }

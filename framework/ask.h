@@ -10,8 +10,8 @@
 
 // Settings that the command line, the answer file and the prompts fill.
 extern bool silent;                       // -s: no banner, font, progress or summary lines
-extern bool interactive_inputs;           // input names are asked for at the terminal
-extern std::vector<std::string> input_files;
+extern bool inputs_asked;           // input names are asked for at the terminal
+extern std::vector<std::string> input_names;
 extern std::optional<std::string> font_file;
 
 // The two banner lines, through the message channel.

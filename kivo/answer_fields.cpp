@@ -1,6 +1,7 @@
 // The answer-file fields KIVO reads, and where each one is stored.
 #include "framework/ask.h"
 #include "framework/outini.h"
+#include "kivo/input.h"
 #include "kivo/settings.h"
 
 #include <cstdio>
@@ -36,7 +37,7 @@ void read_cseq(AnswerFile& f) {
             if (e.find('|') != std::string::npos) in_text_codes = true;
     settings.sequence = std::move(s);
     settings.sequence_given = true;
-    if (!check_sequence(settings.sequence)) f.fail();
+    if (!build_collating_sequence(settings.sequence)) f.fail();
 }
 
 void read_mcng(AnswerFile& f) {
@@ -109,7 +110,7 @@ void read_inp(AnswerFile& f) {
 }
 
 void read_ifil(AnswerFile& f) {
-    if (auto list = f.read_list("\\ifil", false)) input_files = std::move(*list);
+    if (auto list = f.read_list("\\ifil", false)) input_names = std::move(*list);
 }
 
 void read_out(AnswerFile& f) {

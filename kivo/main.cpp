@@ -59,7 +59,7 @@ void reversal_setup(int argc, char** argv) {
     if (!build_collating_sequence(settings.sequence)) exit_program(1, false);
     const FieldHandlers& handlers = reversal_field_handlers();
     if (argc <= 1) {
-        interactive_inputs = true;
+        inputs_asked = true;
         show_banner();
         std::string reply;
         ask_line(reply, "Answer file (<ENTER> for none)? ");
