@@ -86,6 +86,8 @@ bool next_selected_record(Record& record) {
         if (read_status != 0) return false;
         if (std::strncmp(record[0], "\\id", 3) == 0 && is_white(record[0][3]))
             read_status = static_cast<int16_t>(read_next_record(record));
+    } else if (read_status == 0) {
+        read_status = static_cast<int16_t>(read_next_record(record));
     }
     while (read_status == 0) {
         if (record_selected(record)) {
