@@ -17,6 +17,8 @@ constexpr SettingInfo kSettings[] = {
     // Memory
     {"YX_DOS_MEM", "589824", "bytes of the largest free DOS memory block the programs see"},
     {"YX_HEAP_FAIL", "", "allocation numbers that fail, e.g. 3 or 3,7 or 10- (for tests)"},
+    // Analysis-program framework
+    {"YX_HEAP_TAGS", "0", "1 records the module and line of every allocation and lists leaks at exit"},
     // Program execution
     {"YX_EXEC", "run", "run: start programs; log: record each start instead of running it"},
     {"YX_EXEC_LOG", "", "file that YX_EXEC=log appends to; unset: standard error"},
