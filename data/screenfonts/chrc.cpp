@@ -143,7 +143,8 @@ int main(int argc, char** argv) {
     auto finish_glyph = [&] {
         if (glyph_mode == "over") out.push_back(8);
         out.push_back(127);
-        for (unsigned char b : bitmap) put_escaped(out, b);
+        for (unsigned char b : bitmap)
+            put_escaped(out, b);
         if (glyph_mode == "under") out.push_back(8);
     };
 
@@ -166,7 +167,8 @@ int main(int argc, char** argv) {
         std::string command;
         if (!(words >> command) || command[0] == '#') continue;
         std::vector<std::string> args;
-        for (std::string w; words >> w;) args.push_back(w);
+        for (std::string w; words >> w;)
+            args.push_back(w);
 
         if (command == "height") {
             if (args.size() != 1 || entries != 0 || height != 0) {
@@ -188,7 +190,8 @@ int main(int argc, char** argv) {
         }
         if (++entries > kMaxEntries) fail("more than 1499 entries");
         out.push_back(254);
-        for (unsigned char b : key) put_escaped(out, b);
+        for (unsigned char b : key)
+            put_escaped(out, b);
         out.push_back(253);
 
         if (command == "char") {
