@@ -126,3 +126,41 @@ TEST(AppendedCharsets, ProgramReadsItsOwnTail) {
 }
 
 } // namespace
+
+namespace {
+
+std::string read_text(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    sf::detail::read_whole_file(path, bytes);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The example answer file names the sample font, and every typed diacritic and phonetic
+// letter of its dictionary is an entry of that font.
+TEST(PhoneticExample, AnswerFileAndDictionaryMatchTheFont) {
+    sftest::reset_library();
+    const std::string ans = read_text(std::string(YX_SOURCE_DIR) + "/examples/phonetic.ans");
+    const std::size_t fnt = ans.find("\\fnt ");
+    ASSERT_NE(fnt, std::string::npos);
+    const std::string font = ans.substr(fnt + 5, ans.find('\r', fnt) - fnt - 5);
+    ASSERT_EQ(sf_load_font(nullptr, (kBin + "/" + font).c_str()), 1);
+
+    const std::string dict = read_text(std::string(YX_SOURCE_DIR) + "/examples/phonetic.sfm");
+    int sequences = 0;
+    for (std::size_t i = 0; i < dict.size(); ++i) {
+        if (dict[i] == '`') {
+            EXPECT_NE(sf_find_entry(std::string_view(dict).substr(i), 1), nullptr) << i;
+            ++sequences;
+            ++i;
+        } else if (i + 1 < dict.size() && dict[i + 1] == '=') {
+            const std::uint8_t* e = sf_find_entry(std::string_view(dict).substr(i), 1);
+            ASSERT_NE(e, nullptr) << i;
+            EXPECT_EQ(e[3], 2) << i; // the two-byte key, not the plain letter
+            ++sequences;
+        }
+    }
+    EXPECT_GT(sequences, 20);
+    sftest::reset_library();
+}
+
+} // namespace
