@@ -78,8 +78,9 @@ Bytes read_symbols(const std::string& path, int height) {
         ++number;
         const std::string where = path + ":" + std::to_string(number) + ": ";
         if (line.size() >= 4 && line[0] == '=' && line[1] == ' ') {
+            const std::string digits = line.substr(2, 2);
             char* end = nullptr;
-            const long index = std::strtol(line.substr(2, 2).c_str(), &end, 16);
+            const long index = std::strtol(digits.c_str(), &end, 16);
             if (*end || index < 0 || index >= kSymbols || rows[index] >= 0) {
                 fail(where + "a new symbol index 00..59 (hexadecimal)");
             }
