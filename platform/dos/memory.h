@@ -1,0 +1,34 @@
+// DOS memory probes (YX_DOS_MEM) and allocation-failure injection (YX_HEAP_FAIL).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace dos {
+
+// Allocates DOS memory in 16-byte paragraphs (AH=48h) from the budget YX_DOS_MEM. Returns 0 and
+// a segment, or kNotEnoughMemory with `largest` = the largest block available in paragraphs.
+int alloc_paragraphs(uint16_t paragraphs, uint16_t& segment, uint16_t& largest);
+
+// Frees a block from alloc_paragraphs (AH=49h).
+int free_paragraphs(uint16_t segment);
+
+// Bytes of the largest free DOS block.
+uint32_t dos_free_bytes();
+
+// Returns free heap memory to the system (no effect on the DOS budget).
+void heap_give_back();
+
+// Asked once per allocation by the programs' allocators (tag_alloc, mem_alloc): true when this
+// allocation must fail (YX_HEAP_FAIL: "3", "3,7" or "10-"; allocations are counted from 1).
+bool heap_should_fail(size_t bytes);
+
+// The number of allocations asked about so far.
+unsigned long heap_allocations();
+
+// malloc / realloc / free that honour heap_should_fail.
+void* heap_alloc(size_t bytes);
+void* heap_realloc(void* block, size_t bytes);
+void heap_free(void* block);
+
+} // namespace dos
