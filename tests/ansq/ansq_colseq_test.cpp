@@ -15,7 +15,8 @@ struct SequenceCase {
 
 List entries(int n, size_t length = 1) {
     List l;
-    for (int i = 0; i < n; ++i) l.push_back(std::string(length, 'a') + std::to_string(i));
+    for (int i = 0; i < n; ++i)
+        l.push_back(std::string(length, 'a') + std::to_string(i));
     return l;
 }
 
@@ -30,8 +31,7 @@ TEST(CollatingSequenceCheck, FindsTheFirstBrokenRule) {
         {"folded case repeats", {"a", "A"}, {}, {}, {}, true, seq_duplicate},
         {"main and secondary share an element", {"a", "b"}, {"()", "a"}, {}, {}, false, seq_ok},
         {"secondary element twice", {"a"}, {"'", "'"}, {}, {}, false, seq_duplicate},
-        {"main element given a second secondary", {"a"}, {"a", "a"}, {}, {}, false,
-         seq_duplicate},
+        {"main element given a second secondary", {"a"}, {"a", "a"}, {}, {}, false, seq_duplicate},
         {"ignore element also in main", {"a", "-"}, {}, {"-"}, {}, false, seq_duplicate},
         {"break element <sp> twice", {"a"}, {}, {}, {"<sp>", " "}, false, seq_duplicate},
         {"no main sequence", {}, {"a"}, {}, {}, false, seq_no_main},
@@ -63,5 +63,5 @@ TEST(CollatingSequenceCheck, ProgramDefaultsAreSound) {
     }
 }
 
-}  // namespace
-}  // namespace ansq
+} // namespace
+} // namespace ansq

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/wait.h>
@@ -25,9 +26,18 @@ struct Case {
     int status;                        // expected exit status
     std::vector<const char*> said;     // texts the program must print
     std::vector<const char*> fixtures; // files of cases/ copied into the working directory
-    const char* existing = nullptr;    // fixture copied as out.ans before the run
-    const char* written = "out.ans";   // the file NAME.ans is compared with
+    const char* existing;              // fixture copied as out.ans before the run
+    const char* written;               // the file NAME.ans is compared with
+
+    Case(const char* n, int st, std::vector<const char*> s = {}, std::vector<const char*> f = {},
+         const char* e = nullptr, const char* w = "out.ans")
+        : name(n), status(st), said(std::move(s)), fixtures(std::move(f)), existing(e), written(w) {
+    }
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -183,6 +193,6 @@ const Case cases[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Scripts, AnsqCase, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Case>& p) { return p.param.name; });
 
 } // namespace

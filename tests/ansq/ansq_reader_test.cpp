@@ -43,14 +43,13 @@ TEST(AnswerFileReader, ReadsItsOwnFilesBackUnchanged) {
 TEST(AnswerFileReader, UnderstandsTheOtherWritersForms) {
     Answers a;
     set_empty(a);
-    std::string text =
-        "\\id &&5&& Hdi\n"
-        "\\inp 2048 3 \\lx 5 0 6 10\n"
-        "\\tidx 5 SECOND.TMP FIRST.TMP\n"
-        "\\rsel\n\\l a\n\\h\n\\s 4 anywhere text\n\\s 3 \\ps n\n"
-        "\\OUTPUT 1 x.txt \\w \\c \\r 60 0 0 0 0\n"
-        "\\out 0 second.txt w c r 70 2 50 1 1\n\\h Page\n  header\n"
-        "\\mcng \\a \\b \\c\n";
+    std::string text = "\\id &&5&& Hdi\n"
+                       "\\inp 2048 3 \\lx 5 0 6 10\n"
+                       "\\tidx 5 SECOND.TMP FIRST.TMP\n"
+                       "\\rsel\n\\l a\n\\h\n\\s 4 anywhere text\n\\s 3 \\ps n\n"
+                       "\\OUTPUT 1 x.txt \\w \\c \\r 60 0 0 0 0\n"
+                       "\\out 0 second.txt w c r 70 2 50 1 1\n\\h Page\n  header\n"
+                       "\\mcng \\a \\b \\c\n";
     ASSERT_TRUE(read_answer_text(text, a).ok);
     EXPECT_EQ(a.id, "Hdi\n");
     EXPECT_EQ(a.max_record, 2048);
@@ -68,10 +67,10 @@ TEST(AnswerFileReader, UnderstandsTheOtherWritersForms) {
     EXPECT_EQ(a.criteria[0].text, "anywhere text");
     EXPECT_EQ(a.criteria[1].marker, "\\ps");
     EXPECT_EQ(a.criteria[1].text, "n");
-    EXPECT_EQ(a.out1.file, "x.txt");  // fields are known by their first two letters
+    EXPECT_EQ(a.out1.file, "x.txt"); // fields are known by their first two letters
     ASSERT_TRUE(a.out2);
     EXPECT_EQ(a.out2->header, "Page\n  header\n");
-    EXPECT_EQ(a.marker_changes, (List{"\\a", "\\b"}));  // an odd marker has no partner
+    EXPECT_EQ(a.marker_changes, (List{"\\a", "\\b"})); // an odd marker has no partner
 }
 
 TEST(AnswerFileReader, SkipsUnknownFieldsAndRefusesStrayTokens) {
@@ -109,7 +108,7 @@ TEST(SequenceFileReader, TakesTheSequenceOnly) {
     EXPECT_TRUE(a.from_right);
     EXPECT_EQ(a.seq_main, (List{"a", "b", "c"}));
     EXPECT_EQ(a.seq_ignore, (List{"-"}));
-    EXPECT_EQ(a.wlis, 1);  // nothing else is taken from the file
+    EXPECT_EQ(a.wlis, 1); // nothing else is taken from the file
 
     Answers b;
     EXPECT_FALSE(read_sequence_text("\\wlis 1\n", b).found);
@@ -118,5 +117,5 @@ TEST(SequenceFileReader, TakesTheSequenceOnly) {
     EXPECT_EQ(bad.bad_token, "y");
 }
 
-}  // namespace
-}  // namespace ansq
+} // namespace
+} // namespace ansq
