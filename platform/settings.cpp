@@ -28,6 +28,10 @@ constexpr SettingInfo kSettings[] = {
     {"YX_SCRIPT", "", "headless presenter: file of key and mouse events"},
     {"YX_SNAPSHOT", "", "headless presenter: directory for PNG and text snapshots"},
     {"YX_MOUSE", "present", "mouse driver: present, none, zero-offset, zero-segment, iret, reset-fails"},
+    {"YX_INITIAL_MODE", "", "BIOS video mode at start: 3 (colour) or 7 (monochrome); picks the active adapter of a pair"},
+    {"YX_VEC1F", "none", "vector 1Fh: none (null) or rom (the upper half of the 8 x 8 font)"},
+    {"YX_INT45_PAPEROUT", "0", "built-in printer: how many status calls report it out of paper"},
+    {"YX_SCALE", "2", "sdl presenter: window pixels per emulated pixel"},
 };
 
 const SettingInfo* find(std::string_view name) {

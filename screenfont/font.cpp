@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace sf::detail {
@@ -129,6 +130,14 @@ std::string sf_find_file(std::string_view name) {
         if (file_readable(dir + given)) return dir + given;
     }
     return "";
+}
+
+std::string sf_program_file(const char* argv0) {
+    if (argv0 && std::strchr(argv0, '/')) return argv0;
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n))
+                 : std::string(argv0 ? argv0 : "");
 }
 
 void sf_unload_font() {

@@ -46,6 +46,10 @@ void sf_unload_font();
 // Full path of a readable file found by name, then in the ED directory or along PATH; "" = none.
 std::string sf_find_file(std::string_view name);
 
+// The running program's own file, which may carry the base sets at its end: `argv0` when it
+// is a path, else the file the system started (/proc/self/exe).
+std::string sf_program_file(const char* argv0);
+
 // Current display font (measuring == 0) or measuring font number; returns the previous one.
 int sf_font_select(int number, int measuring);
 int sf_font_current(int measuring);

@@ -55,3 +55,8 @@ void count_beep(); // called by the console layer when BEL goes to the screen
 uint64_t video_generation();
 
 } // namespace pc
+
+namespace pc {
+// Ctrl-Break: the break flag is raised (INT 1Bh) and key word 0000h is queued.
+void ctrl_break();
+} // namespace pc
