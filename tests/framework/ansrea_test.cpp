@@ -97,6 +97,7 @@ TEST(AnswerReader, FieldsAndErrors) {
         testing::internal::CaptureStderr();
         int status = read_answer_text(c.text, "t.ans", test_handlers());
         std::string messages = testing::internal::GetCapturedStderr();
+        std::erase(messages, '\r'); // the error stream writes CR LF
         EXPECT_EQ(status, c.status) << c.text;
         EXPECT_EQ(seen, c.seen) << c.text;
         EXPECT_EQ(messages, c.messages) << c.text;

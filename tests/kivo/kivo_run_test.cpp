@@ -214,4 +214,25 @@ TEST_F(KivoRun, EmptyInputAndPromptsWithoutArguments) {
     EXPECT_TRUE(strip_cr(file("out2.txt")).starts_with("\\w fruit; tree;wood\n"));
 }
 
+TEST_F(KivoRun, PagesHeadersAndSecondOutput) {
+    // Output 1 paged with 4 lines a page and a two-line header; output 2 unpaged, with its
+    // header once after "\\id ".
+    put("t.ans", "\\out 0 paged.txt \\w \\c \\r 79 0 4 0 0\n\\h Page\nhead\n"
+                 "\\out 1 plain.txt \\w \\c \\r 79 0 0 0 0\n\\h Reversed small dictionary\n"
+                 "\\rsel\n\\s 0 \\w cat\n\\s 0 \\w dog\n\\sort 0 0 0\n");
+    Result r = run("-s -a t.ans small.sfm");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(strip_cr(file("paged.txt")), "Page\nhead\n\\w animal\n\\d cat\n"
+                                           "\fPage\nhead\n\\w animal\n\\d dog\n\f");
+    EXPECT_EQ(file("plain.txt"), crlf("\\id Reversed small dictionary\n\\w animal\n\\d cat\n"
+                                      "\\w animal\n\\d dog\n"));
+
+    // Standard output gets the same bytes as a file.
+    put("t.ans", "\\rsel\n\\s 0 \\w cat\n");
+    Result out = run("-s -a t.ans -o - small.sfm");
+    EXPECT_EQ(out.out, crlf("\\w animal\n\\d cat\n\n"));
+    Result con = run("-s -a t.ans -o CON small.sfm");
+    EXPECT_EQ(con.out, out.out);
+}
+
 } // namespace
