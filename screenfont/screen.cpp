@@ -91,7 +91,18 @@ void identify(Slot& primary, Slot& secondary) {
             static const int displays[] = {kColour, kEnhanced, kMono, kColour, kEnhanced, kMono};
             const int index = ega.cl / 2;
             const int display = index < 6 ? displays[index] : kColour;
-            store(3, display);
+            // An EGA on a monochrome display answers at 3B4h itself: the "MDA" that the
+            // monochrome test found there is this EGA.
+            bool replaced = false;
+            if (display == kMono) {
+                for (Slot& s : slots) {
+                    if (s.device == 1 && !replaced) {
+                        s = {3, display};
+                        replaced = true;
+                    }
+                }
+            }
+            if (!replaced) store(3, display);
             if (display != kMono) test_cga = false;
         }
     }
