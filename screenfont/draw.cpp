@@ -48,8 +48,7 @@ struct Rect {
 };
 
 Rect intersect(Rect a, Rect b) {
-    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1),
-            std::min(a.y1, b.y1)};
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
 Rect screen_rect() {
@@ -67,12 +66,18 @@ Rect clip(int x, int y, int w, int h, bool unclipped) {
     return intersect({x, y, x + w, y + h}, unclipped ? screen_rect() : viewport_rect());
 }
 
-std::uint8_t background() { return draw_state().colour >> 4; }
-std::uint8_t foreground() { return draw_state().colour & 0x0F; }
+std::uint8_t background() {
+    return draw_state().colour >> 4;
+}
+std::uint8_t foreground() {
+    return draw_state().colour & 0x0F;
+}
 
 // ---- one-bit adapters ----
 
-std::uint16_t one_bit_segment() { return 0xB800; }
+std::uint16_t one_bit_segment() {
+    return 0xB800;
+}
 
 std::uint16_t one_bit_offset(int y, int byte) {
     switch (screen_state().adapter) {
@@ -178,12 +183,14 @@ std::vector<std::uint8_t> read_pixels(int y, int x0, int x1) {
         for (int b = x0 / 8; b <= (x1 - 1) / 8; ++b) {
             const std::uint16_t off = static_cast<std::uint16_t>(y * 80 + b);
             std::uint8_t planes[4];
-            for (int p = 0; p < 4; ++p) planes[p] = planar_read_plane(off, p);
+            for (int p = 0; p < 4; ++p)
+                planes[p] = planar_read_plane(off, p);
             for (int i = 0; i < 8; ++i) {
                 const int x = b * 8 + i;
                 if (x < x0 || x >= x1) continue;
                 std::uint8_t c = 0;
-                for (int p = 0; p < 4; ++p) c |= ((planes[p] >> (7 - i)) & 1) << p;
+                for (int p = 0; p < 4; ++p)
+                    c |= ((planes[p] >> (7 - i)) & 1) << p;
                 out[static_cast<std::size_t>(x - x0)] = c;
             }
         }
@@ -244,7 +251,9 @@ std::uint8_t background_pixel() {
 
 // ---- text mode ----
 
-std::uint16_t text_segment() { return pc::peek16(0x40, 0x63) == 0x3B4 ? 0xB000 : 0xB800; }
+std::uint16_t text_segment() {
+    return pc::peek16(0x40, 0x63) == 0x3B4 ? 0xB000 : 0xB800;
+}
 std::uint16_t text_offset(int column, int row) {
     return static_cast<std::uint16_t>((row * 80 + column) * 2);
 }
@@ -254,7 +263,9 @@ std::uint16_t text_word(int column, int row) {
 void set_text_word(int column, int row, std::uint16_t w) {
     pc::poke16(text_segment(), text_offset(column, row), w);
 }
-std::uint16_t blank_word() { return static_cast<std::uint16_t>(' ' | (draw_state().colour << 8)); }
+std::uint16_t blank_word() {
+    return static_cast<std::uint16_t>(' ' | (draw_state().colour << 8));
+}
 
 // ---- attribute effects ----
 
@@ -294,16 +305,19 @@ void apply_effects(std::uint8_t* g, int bytes, int height, unsigned attr, bool s
     }
     if (attr & SF_ATTR_ITALIC) {
         const int q = (height + 3) / 4;
-        for (int r = 0; r < height; ++r) shift_row(g + r * bytes, bytes, (height - r - 1) / q - 1);
+        for (int r = 0; r < height; ++r)
+            shift_row(g + r * bytes, bytes, (height - r - 1) / q - 1);
     }
     if (attr & SF_ATTR_GREY) {
         for (int r = 0; r < height; ++r) {
             const bool odd = strip ? (r % 2 == 1) : ((height - r) % 2 == 1);
-            for (int b = 0; b < bytes; ++b) g[r * bytes + b] &= odd ? 0xAA : 0x55;
+            for (int b = 0; b < bytes; ++b)
+                g[r * bytes + b] &= odd ? 0xAA : 0x55;
         }
     }
     if (attr & SF_ATTR_INVERSE) {
-        for (int i = 0; i < bytes * height; ++i) g[i] = static_cast<std::uint8_t>(~g[i]);
+        for (int i = 0; i < bytes * height; ++i)
+            g[i] = static_cast<std::uint8_t>(~g[i]);
     }
     if (attr & SF_ATTR_UNDERLINE && height > 0) {
         std::memset(g + (height - 1) * bytes, 0xFF, static_cast<std::size_t>(bytes));
@@ -358,7 +372,9 @@ void write_header(std::uint8_t* buffer, unsigned rows, unsigned second) {
 
 } // namespace
 
-void forget_operations() { g_variant = Variant::none; }
+void forget_operations() {
+    g_variant = Variant::none;
+}
 
 void apply_colours() {
     if (!(library_flags() & SF_FLAG_OPEN)) return;
@@ -460,7 +476,8 @@ void sf_viewport_get(int* x, int* y, int* width, int* height) {
 
 void sf_colors_set(int foreground, int background, int border) {
     DrawState& d = draw_state();
-    if (foreground >= 0) d.colour = static_cast<std::uint8_t>((d.colour & 0xF0) | (foreground & 15));
+    if (foreground >= 0)
+        d.colour = static_cast<std::uint8_t>((d.colour & 0xF0) | (foreground & 15));
     if (background >= 0) {
         d.colour = static_cast<std::uint8_t>((d.colour & 0x0F) | ((background & 15) << 4));
     }
@@ -492,7 +509,9 @@ void sf_goto(int column, int row) {
     d.y = (row - 1) * s.cell_height;
 }
 
-void sf_move(int dcolumn, int drow) { sf_goto(draw_state().column + dcolumn, draw_state().row + drow); }
+void sf_move(int dcolumn, int drow) {
+    sf_goto(draw_state().column + dcolumn, draw_state().row + drow);
+}
 
 void sf_where(int* column, int* row) {
     if (column) *column = draw_state().column;
@@ -603,7 +622,8 @@ void sf_rect_clear(int x, int y, int width, int height) {
     if (v == Variant::none || r.empty()) return;
     if (v == Variant::text) {
         for (int row = r.y0; row < r.y1; ++row) {
-            for (int c = r.x0; c < r.x1; ++c) set_text_word(c, row, blank_word());
+            for (int c = r.x0; c < r.x1; ++c)
+                set_text_word(c, row, blank_word());
         }
         return;
     }
@@ -696,7 +716,8 @@ void sf_scroll_h(int dx, int x, int y, int width, int height) {
     for (int row = r.y0; row < r.y1; ++row) {
         if (v == Variant::text) {
             std::vector<std::uint16_t> words(static_cast<std::size_t>(w));
-            for (int c = 0; c < w; ++c) words[static_cast<std::size_t>(c)] = text_word(r.x0 + c, row);
+            for (int c = 0; c < w; ++c)
+                words[static_cast<std::size_t>(c)] = text_word(r.x0 + c, row);
             for (int c = 0; c < w; ++c) {
                 const int src = c - dx;
                 set_text_word(r.x0 + c, row,
@@ -708,7 +729,8 @@ void sf_scroll_h(int dx, int x, int y, int width, int height) {
             std::vector<std::uint8_t> out(static_cast<std::size_t>(w), background_pixel());
             for (int c = 0; c < w; ++c) {
                 const int src = c - dx;
-                if (src >= 0 && src < w) out[static_cast<std::size_t>(c)] = px[static_cast<std::size_t>(src)];
+                if (src >= 0 && src < w)
+                    out[static_cast<std::size_t>(c)] = px[static_cast<std::size_t>(src)];
             }
             write_pixels(row, r.x0, out);
         }
@@ -764,7 +786,8 @@ void sf_save_rect(int x, int y, int width, int height, std::uint8_t* buffer) {
         write_header(buffer, static_cast<unsigned>(h), static_cast<unsigned>(w));
         std::uint8_t* out = buffer + 4;
         for (int row = r.y0; row < r.y1; ++row) {
-            for (int c = r.x0; c < r.x1; ++c, out += 2) put16(out, text_word(c, row));
+            for (int c = r.x0; c < r.x1; ++c, out += 2)
+                put16(out, text_word(c, row));
         }
         return;
     }

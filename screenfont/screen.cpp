@@ -57,10 +57,10 @@ void identify(Slot& primary, Slot& secondary) {
     if (test_dcc) {
         const bios::DisplayCombination dc = bios::display_combination();
         if (dc.al == 0x1A) {
-            static const Slot table[] = {
-                {0, 0},    {1, kMono},      {2, kColour},     {0, 0},         {3, kEnhanced},
-                {3, kMono}, {0, 0},         {5, kPs2Mono},    {5, kPs2Colour}, {0, 0},
-                {4, kEnhanced}, {4, kPs2Mono}, {4, kPs2Colour}};
+            static const Slot table[] = {{0, 0},          {1, kMono}, {2, kColour},   {0, 0},
+                                         {3, kEnhanced},  {3, kMono}, {0, 0},         {5, kPs2Mono},
+                                         {5, kPs2Colour}, {0, 0},     {4, kEnhanced}, {4, kPs2Mono},
+                                         {4, kPs2Colour}};
             auto entry = [&](std::uint8_t code) { return code < 13 ? table[code] : Slot{}; };
             slots[0] = entry(dc.active);
             if (dc.inactive != 0) slots[1] = entry(dc.inactive);
@@ -181,8 +181,12 @@ Geometry geometry_of(int adapter) {
     }
 }
 
-int set_height(int h) { return h <= 9 ? 8 : h <= 13 ? 10 : h <= 15 ? 14 : 16; }
-int second_set_height(int h) { return h <= 13 ? 8 : h <= 15 ? 14 : 16; }
+int set_height(int h) {
+    return h <= 9 ? 8 : h <= 13 ? 10 : h <= 15 ? 14 : 16;
+}
+int second_set_height(int h) {
+    return h <= 13 ? 8 : h <= 15 ? 14 : 16;
+}
 
 bool from_rom(int adapter, int height) {
     return (adapter == SF_ADAPTER_EGA && (height == 8 || height == 14)) ||
@@ -447,4 +451,6 @@ void sf_info(SfInfo* record) {
     record->base_height = static_cast<std::uint16_t>(s.base_height);
 }
 
-const char* sf_version() { return "2.2b, 24-Jan-91"; }
+const char* sf_version() {
+    return "2.2b, 24-Jan-91";
+}

@@ -16,10 +16,16 @@ namespace {
 
 constexpr const char* kCodeLetters = "beirhvfduyz12345678-_s";
 
-bool open() { return library_flags() & SF_FLAG_OPEN; }
+bool open() {
+    return library_flags() & SF_FLAG_OPEN;
+}
 
-int lower(int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
-bool digit(int c) { return c >= '0' && c <= '9'; }
+int lower(int c) {
+    return c >= 'A' && c <= 'Z' ? c + 32 : c;
+}
+bool digit(int c) {
+    return c >= '0' && c <= '9';
+}
 
 // True when byte c introduces an in-text code.
 bool code_start(int c) {
@@ -81,7 +87,9 @@ bool glyph_at(const std::uint8_t* d, std::size_t length, Glyph& g) {
     return true;
 }
 
-void clear_cell(Composer& c) { std::memset(c.cell, 0, sizeof c.cell); }
+void clear_cell(Composer& c) {
+    std::memset(c.cell, 0, sizeof c.cell);
+}
 
 // ORs a font glyph into the cell buffer: bottom-aligned, cut to the cell.
 void combine(Composer& c, const Glyph& g) {
@@ -95,7 +103,8 @@ void combine(Composer& c, const Glyph& g) {
         const std::uint8_t* src = g.bits + (g.height - height + r) * glyph_bytes;
         std::uint8_t* dst = c.cell + (top + r) * cell_bytes;
         for (int x = 0; x < width; ++x) {
-            if (src[x / 8] & (0x80 >> (x % 8))) dst[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            if (src[x / 8] & (0x80 >> (x % 8)))
+                dst[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
         }
     }
 }

@@ -16,8 +16,8 @@ struct ScreenState {
     int cell_height = 1;
     int columns = 0;
     int rows = 0;
-    int base_height = 0;   // first (normal text) set
-    int second_height = 0; // second (interface) set
+    int base_height = 0;                  // first (normal text) set
+    int second_height = 0;                // second (interface) set
     std::vector<std::uint8_t> base_set;   // 256 x base_height
     std::vector<std::uint8_t> second_set; // 256 x second_height
     std::vector<std::uint8_t> upper8;     // characters 128..255 of 8-row text (vector 1Fh)

@@ -12,12 +12,24 @@ TEST(Detect, EveryProfile) {
         int type;
     };
     const Case cases[] = {
-        {"vga", 5},       {"mcga", 2},       {"ega", 3},
-        {"ega-colour", 3}, {"ega-mono", 3},  {"cga", 2},
-        {"mda", 1},       {"hercules", 6},   {"toshiba-t1000se", 10},
-        {"toshiba-t1000xe", 10}, {"toshiba-t1000le", 10}, {"toshiba-t1200xe", 10},
-        {"toshiba-t3100", 10}, {"vga+mda", 5},  {"vga+hercules", 5},
-        {"ega+mda", 3}, {"cga+mda", 2}, {"cga+hercules", 6},
+        {"vga", 5},
+        {"mcga", 2},
+        {"ega", 3},
+        {"ega-colour", 3},
+        {"ega-mono", 3},
+        {"cga", 2},
+        {"mda", 1},
+        {"hercules", 6},
+        {"toshiba-t1000se", 10},
+        {"toshiba-t1000xe", 10},
+        {"toshiba-t1000le", 10},
+        {"toshiba-t1200xe", 10},
+        {"toshiba-t3100", 10},
+        {"vga+mda", 5},
+        {"vga+hercules", 5},
+        {"ega+mda", 3},
+        {"cga+mda", 2},
+        {"cga+hercules", 6},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(pc::select_machine(c.profile)) << c.profile;
@@ -41,7 +53,8 @@ TEST(Detect, SharpRefused) {
 
 TEST(Detect, ActiveAdapterFollowsTheVideoMode) {
     // Both a colour and a monochrome adapter: the one matching the start-up mode is primary.
-    for (const auto& [mode, type] : {std::pair{"7", SF_ADAPTER_MDA}, std::pair{"3", SF_ADAPTER_CGA}}) {
+    for (const auto& [mode, type] :
+         {std::pair{"7", SF_ADAPTER_MDA}, std::pair{"3", SF_ADAPTER_CGA}}) {
         setenv("YX_INITIAL_MODE", mode, 1);
         ASSERT_TRUE(pc::select_machine("cga+mda"));
         EXPECT_EQ(sf_init(0, kCharsets.c_str()), 1);
@@ -60,9 +73,12 @@ TEST_F(Modes, DefaultGeometryPerAdapter) {
         int width, height, cell_height, rows, mode;
     };
     const Case cases[] = {
-        {"vga", 640, 480, 16, 30, 0x12},     {"ega", 640, 350, 14, 25, 0x10},
-        {"cga", 640, 200, 8, 25, 6},         {"mcga", 640, 200, 8, 25, 6},
-        {"toshiba-t3100", 640, 400, 16, 25, 0x74}, {"hercules", 720, 348, 14, 25, -1},
+        {"vga", 640, 480, 16, 30, 0x12},
+        {"ega", 640, 350, 14, 25, 0x10},
+        {"cga", 640, 200, 8, 25, 6},
+        {"mcga", 640, 200, 8, 25, 6},
+        {"toshiba-t3100", 640, 400, 16, 25, 0x74},
+        {"hercules", 720, 348, 14, 25, -1},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(open(c.profile)) << c.profile;
@@ -128,7 +144,8 @@ TEST_F(Modes, CellSizesAreClamped) {
 
 TEST_F(Modes, LoadedFontSetsTheCellAndSelectsGraphics) {
     TempDir dir;
-    const std::string font = dir.write("TALL.CHR", cat({{253, 20, 254}, text("x"), {253}, text("X")}));
+    const std::string font =
+        dir.write("TALL.CHR", cat({{253, 20, 254}, text("x"), {253}, text("X")}));
     ASSERT_TRUE(pc::select_machine("vga"));
     ASSERT_EQ(sf_init(0, kCharsets.c_str()), 1);
     ASSERT_EQ(sf_load_font(nullptr, font.c_str()), 1);

@@ -39,7 +39,8 @@ protected:
         const pc::Frame f = pc::decode_frame(false);
         std::string out;
         for (int r = 0; r < h; ++r) {
-            for (int c = 0; c < w; ++c) out += "0123456789ABCDEF"[pixel(f, x + c, y + r) & 15];
+            for (int c = 0; c < w; ++c)
+                out += "0123456789ABCDEF"[pixel(f, x + c, y + r) & 15];
             out += '\n';
         }
         for (char& ch : out) {
