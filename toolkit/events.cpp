@@ -25,6 +25,8 @@ struct EventLayer {
 };
 
 EventLayer g_ev;
+bool (*g_busy_open)() = nullptr;
+void (*g_busy_close)() = nullptr;
 
 uint16_t public_kind(uint16_t source) {
     switch (source) {
@@ -257,17 +259,28 @@ int hotkey_scan_code(int ch) {
     return 0;
 }
 
+void ev_set_busy_window(bool (*open)(), void (*close)()) {
+    g_busy_open = open;
+    g_busy_close = close;
+}
+
 void busy_begin() {
     if (g_ev.busy) return;
-    // Without a mouse the busy sign is a small window of the dialog layer.
-    if (!g_ev.mouse) return;
-    ms_set_pointer(3);
+    if (g_ev.mouse) {
+        ms_set_pointer(3);
+    } else if (!g_busy_open || !g_busy_open()) {
+        return;
+    }
     g_ev.busy = true;
 }
 
 void busy_end() {
     if (!g_ev.busy) return;
-    ms_set_pointer(0);
+    if (g_ev.mouse) {
+        ms_set_pointer(0);
+    } else if (g_busy_close) {
+        g_busy_close();
+    }
     g_ev.busy = false;
 }
 
