@@ -136,6 +136,10 @@ void ev_window_source_live(bool live) {
     g_ev.window_live = live;
 }
 
+void ev_forget_window(const Window* window) {
+    if (g_ev.window.full && g_ev.window.event.window == window) g_ev.window.full = false;
+}
+
 bool ev_get(Event* event, unsigned mask) {
     return take(event, mask, true);
 }

@@ -79,3 +79,5 @@ void ev_set_busy_window(bool (*open)(), void (*close)());
 
 // Tells the event layer whether the window manager may be asked for events.
 void ev_window_source_live(bool live);
+// Drops a pending window event of a window that is being closed.
+void ev_forget_window(const Window* window);
