@@ -198,6 +198,7 @@ const Case cases[] = {
     {"existing_file_kept", 0, {}, {}, "existing.txt", "other.ans"},
     {"existing_file_end_of_input", 1, {"Do you want to delete the existing file [Yes]? "}, {},
      "existing.txt"},
+    {"file_cannot_be_opened", 0, {"\nCan't open file no_such_directory/out.ans\n"}},
     {"name_end_of_input", 1, {"\n  Answer file name? "}},
 };
 // clang-format on
