@@ -17,6 +17,8 @@ constexpr SettingInfo kSettings[] = {
     // Memory
     {"YX_DOS_MEM", "589824", "bytes of the largest free DOS memory block the programs see"},
     {"YX_HEAP_FAIL", "", "allocation numbers that fail, e.g. 3 or 3,7 or 10- (for tests)"},
+    // Analysis-program framework
+    {"YX_HEAP_TAGS", "0", "1 records the module and line of every allocation and lists leaks at exit"},
     // Program execution
     {"YX_EXEC", "run", "run: start programs; log: record each start instead of running it"},
     {"YX_EXEC_LOG", "", "file that YX_EXEC=log appends to; unset: standard error"},
@@ -26,6 +28,10 @@ constexpr SettingInfo kSettings[] = {
     {"YX_SCRIPT", "", "headless presenter: file of key and mouse events"},
     {"YX_SNAPSHOT", "", "headless presenter: directory for PNG and text snapshots"},
     {"YX_MOUSE", "present", "mouse driver: present, none, zero-offset, zero-segment, iret, reset-fails"},
+    {"YX_INITIAL_MODE", "", "BIOS video mode at start: 3 (colour) or 7 (monochrome); picks the active adapter of a pair"},
+    {"YX_VEC1F", "none", "vector 1Fh: none (null) or rom (the upper half of the 8 x 8 font)"},
+    {"YX_INT45_PAPEROUT", "0", "built-in printer: how many status calls report it out of paper"},
+    {"YX_SCALE", "2", "sdl presenter: window pixels per emulated pixel"},
 };
 
 const SettingInfo* find(std::string_view name) {

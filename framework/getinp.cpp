@@ -1,0 +1,441 @@
+#include "framework/getinp.h"
+
+#include <cstring>
+#include <string>
+
+#include "framework/coseq.h"
+#include "framework/fields.h"
+#include "framework/mshell.h"
+#include "framework/sqelfind.h"
+#include "framework/sseq.h"
+#include "framework/utilit.h"
+#include "platform/dos/console.h"
+#include "platform/dos/names.h"
+#include "platform/dos/streams.h"
+
+List* input_files = nullptr;
+std::int16_t interactive_inputs = 1;
+
+const char* const kNextInputPrompt = "\n\aNext input (<ENTER> if no more)? ";
+
+namespace {
+
+// Input position.
+dos::Stream* g_input = nullptr;
+bool g_input_is_stdin = false;
+std::int32_t g_name_index = 0; // index of the current name in input_files, 0 before the first
+bool g_input_ended = false;    // no further input after the current stream
+
+// Look-ahead buffer: the characters held are g_ahead[g_read..g_held), followed by a NUL so
+// that element lookups stop there. At least (longest element) characters are held while the
+// input lasts, so an element is always seen whole; the rest of the room saves reads.
+constexpr std::size_t kAheadMin = 64 * 1024;
+char* g_ahead = nullptr;
+std::size_t g_room = 0;
+std::size_t g_read = 0;
+std::size_t g_held = 0;
+
+int g_class = kBreak;   // class of the last character returned
+int g_element_left = 0; // characters of the current element still to come
+
+// Token state.
+int g_pending = -2; // next character not yet in a token: -2 none read, -1 end
+int g_pending_class = kBreak;
+std::string g_token; // the current token (the one that ends a record starts the next)
+int g_token_kind = kTokenEnd;
+std::string g_last_marker;
+bool g_cut_reported = false;
+
+// Record state.
+List* g_record = nullptr;
+std::size_t g_last_field_room = 0; // bytes allocated for the record's last field
+bool g_first_read = true;
+bool g_new_record = true;
+bool g_new_field = true;
+
+const char* marker_of_records() {
+    return record_marker ? record_marker : "\\w";
+}
+
+bool is_marker_start(int c) {
+    if (c < 0) return false;
+    auto first = [](const char* m) { return m && m[0] ? static_cast<unsigned char>(m[0]) : -1; };
+    return c == first(marker_of_records()) || c == first(reference_markers[0]) ||
+           c == first(reference_markers[1]);
+}
+
+void close_input() {
+    if (g_input && !g_input_is_stdin) dos::fclose(g_input);
+    g_input = nullptr;
+    g_input_is_stdin = false;
+}
+
+// Replies that name input files. Longer than the usual reply room, so that the path of a
+// file is not cut.
+char g_reply[4096];
+
+// A name as shown in a message (without the mark of a reply that was too long).
+std::string shown_name(std::string name) {
+    if (!name.empty() && name.back() == '\x01') name.pop_back();
+    return name;
+}
+
+void record_name(const char* name) {
+    if (input_files == nullptr) {
+        input_files = list_new();
+        if (input_files == nullptr) exit_program(1, false);
+    }
+    char* copy = tag_strdup(name, __FILE__, __LINE__);
+    if (copy == nullptr) out_of_memory("\nOut of memory in creating input file name\n");
+    if (g_name_index > input_files->count) {
+        if (list_insert(&input_files, copy, 0) != 0) {
+            out_of_memory("\nOut of memory in creating input file name\n");
+        }
+    } else {
+        tag_free(input_files->slot[g_name_index], __FILE__, __LINE__);
+        input_files->slot[g_name_index] = copy;
+    }
+}
+
+void fill_ahead(const Sequence* sequence);
+
+} // namespace
+
+dos::Stream* open_next_input(dos::Stream* /*current*/, const char* prompt) {
+    ++g_name_index;
+    const bool first = g_name_index == 1;
+    std::string name;
+    bool asked = false;         // the name came from a reply
+    bool console_ended = false; // no more replies will come
+
+    if (input_files == nullptr) interactive_inputs = 1;
+    auto ask = [&] {
+        asked = true;
+        if (!ask_reply(g_reply, prompt, sizeof g_reply)) console_ended = true;
+        name = g_reply;
+        // A name as long as the reply room may have been cut: never open a shortened name.
+        if (name.size() + 1 >= sizeof g_reply) name.push_back('\x01');
+    };
+    auto take = [&] {
+        asked = false;
+        name = (input_files && g_name_index <= input_files->count)
+                   ? input_files->get<const char>(g_name_index)
+                   : "";
+    };
+    if (interactive_inputs) {
+        ask();
+    } else {
+        take();
+    }
+
+    for (;;) {
+        if (!name.empty()) {
+            if (name == "-") {
+                close_input();
+                g_input = dos::std_in();
+                g_input_is_stdin = true;
+                dos::set_data_on_stdin(true);
+                break;
+            }
+            if (dos::access(name, 4) && !dos::is_directory(name)) {
+                close_input();
+                if (dos::Stream* opened = dos::fopen(name, "rt")) {
+                    g_input = opened;
+                    break;
+                }
+            }
+            message("cannot open %s for input\n", shown_name(name).c_str());
+            if (console_ended && first) exit_program(1, false);
+            ask();
+            continue;
+        }
+        if (!first) {
+            // No name after a finished file: the input is complete.
+            close_input();
+            while (input_files && input_files->count > g_name_index) {
+                list_delete(input_files, input_files->count, list_release_block);
+            }
+            g_input_ended = true;
+            return nullptr;
+        }
+        if (interactive_inputs && input_files != nullptr) {
+            interactive_inputs = 0;
+            take();
+            if (!name.empty()) continue;
+        }
+        message_text("Input file name required!\n");
+        if (console_ended) exit_program(1, false);
+        interactive_inputs = 1;
+        ask();
+    }
+    if (asked) record_name(name.c_str());
+    return g_input;
+}
+
+namespace {
+
+void fill_ahead(const Sequence* sequence) {
+    std::size_t longest = static_cast<std::size_t>(sequence->longest());
+    if (longest < 1) longest = 1;
+    std::size_t want = longest * 5 > kAheadMin ? longest * 5 : kAheadMin;
+    if (g_room < want + 1) {
+        void* grown = tag_realloc(g_ahead, want + 1, __FILE__, __LINE__);
+        if (grown == nullptr) out_of_memory("\nOut of memory in creating input buffer\n");
+        g_ahead = static_cast<char*>(grown);
+        g_room = want + 1;
+    }
+    if (g_held - g_read >= longest) return;
+    std::memmove(g_ahead, g_ahead + g_read, g_held - g_read);
+    g_held -= g_read;
+    g_read = 0;
+    while (g_held < g_room - 1 && !g_input_ended) {
+        if (g_input == nullptr) {
+            // No stream: the first input was never opened, or a file has just ended.
+            if (g_held > 0) break; // characters of two files never stand together
+            if (open_next_input(nullptr, kNextInputPrompt) == nullptr) break;
+        }
+        std::size_t got = dos::fread(g_ahead + g_held, 1, g_room - 1 - g_held, g_input);
+        for (std::size_t i = g_held; i < g_held + got; ++i) {
+            if (g_ahead[i] == 0) {
+                message_text("\nNUL character found in input file. The YX programs cannot "
+                             "handle NUL characters\nin the input. Converting the NUL "
+                             "character to a space.\n");
+                g_ahead[i] = ' ';
+            }
+        }
+        g_held += got;
+        if (got == 0) {
+            // The end of this file: the next one is opened once the held characters are used.
+            if (!g_input_is_stdin) dos::fclose(g_input);
+            g_input = nullptr;
+            g_input_is_stdin = false;
+            if (g_held > 0) break;
+            if (open_next_input(nullptr, kNextInputPrompt) == nullptr) break;
+        } else if (g_held - g_read >= longest) {
+            break; // enough for now; a short read from a terminal must not block
+        }
+    }
+    g_ahead[g_held] = 0;
+}
+
+} // namespace
+
+int next_char(const Sequence* sequence) {
+    if (g_element_left > 0 && g_read < g_held) {
+        --g_element_left;
+        return static_cast<unsigned char>(g_ahead[g_read++]);
+    }
+    g_element_left = 0;
+    fill_ahead(sequence);
+    if (g_read >= g_held) return -1;
+    const char* at = g_ahead + g_read;
+    auto c = static_cast<unsigned char>(*at);
+    g_class = kBreak;
+    if (sequence->index[c] != 0) {
+        const char* element = find_element(sequence, at);
+        if (element != nullptr) {
+            g_class = element_primary(element);
+            std::size_t n = std::strlen(element_text(element));
+            g_element_left = n > 0 ? static_cast<int>(n) - 1 : 0;
+        }
+    }
+    ++g_read;
+    return c;
+}
+
+int char_class() {
+    return g_class;
+}
+
+namespace {
+
+void advance(const Sequence* sequence) {
+    g_pending = next_char(sequence);
+    g_pending_class = g_class;
+}
+
+bool pending_is_word() {
+    return g_pending >= 0 && g_pending_class != kBreak;
+}
+
+void report_cut(std::size_t keep) {
+    if (g_cut_reported) return;
+    g_cut_reported = true;
+    message("\nThe maximum word size of %zu has been exceeded on the word\n%s\nTruncating the "
+            "word to %zu characters.\nIncrease the maximum key size in the \\inp field of the "
+            "answer file to\ncorrect this problem.\n",
+            keep, g_token.c_str(), keep);
+}
+
+// Reads the next token into g_token; returns its kind.
+int read_token(const Sequence* sequence, std::size_t size) {
+    std::size_t keep = size >= 3 ? size - 2 : 1;
+    g_token.clear();
+    if (g_pending == -1) return g_token_kind = kTokenEnd;
+    if (g_pending == -2) advance(sequence);
+    if (g_pending == -1) return g_token_kind = kTokenEnd;
+
+    if (is_marker_start(g_pending)) {
+        bool backslash = g_pending == '\\';
+        g_token.push_back(static_cast<char>(g_pending));
+        advance(sequence);
+        if (backslash) {
+            bool cut = false;
+            while (g_pending >= 0 && !is_white(g_pending)) {
+                if (g_token.size() < keep) {
+                    g_token.push_back(static_cast<char>(g_pending));
+                } else {
+                    cut = true;
+                }
+                advance(sequence);
+            }
+            if (cut) report_cut(keep);
+        }
+        g_last_marker = g_token;
+        return g_token_kind = kTokenMarker;
+    }
+
+    if (!pending_is_word()) {
+        do {
+            g_token.push_back(static_cast<char>(g_pending));
+            advance(sequence);
+        } while (g_pending >= 0 && !pending_is_word() && !is_marker_start(g_pending) &&
+                 g_token.size() < keep);
+        return g_token_kind = kTokenOther;
+    }
+
+    bool main_element = false;
+    bool cut = false;
+    while (pending_is_word() && !is_marker_start(g_pending)) {
+        if (g_token.size() < keep) {
+            g_token.push_back(static_cast<char>(g_pending));
+            if (g_pending_class > 32) main_element = true;
+        } else {
+            cut = true;
+        }
+        advance(sequence);
+    }
+    if (cut) report_cut(keep);
+    return g_token_kind = main_element ? kTokenWord : kTokenOther;
+}
+
+void copy_out(char* buffer, std::size_t size) {
+    if (buffer == nullptr || size == 0) return;
+    std::size_t n = g_token.size() < size - 1 ? g_token.size() : size - 1;
+    std::memcpy(buffer, g_token.data(), n);
+    buffer[n] = 0;
+}
+
+// Puts the current token into the record: a new field, or the end of the last one.
+bool put_token() {
+    if (g_new_field) {
+        std::size_t room = g_token.size() + 1 < 64 ? 64 : g_token.size() + 1;
+        auto* field = static_cast<char*>(tag_alloc(room, __FILE__, __LINE__));
+        if (field == nullptr) return false;
+        std::memcpy(field, g_token.c_str(), g_token.size() + 1);
+        if (list_insert(&g_record, field, 0) != 0) {
+            tag_free(field, __FILE__, __LINE__);
+            return false;
+        }
+        g_last_field_room = room;
+        g_new_field = false;
+        return true;
+    }
+    auto* field = static_cast<char*>(g_record->slot[g_record->count]);
+    std::size_t used = std::strlen(field);
+    std::size_t need = used + g_token.size() + 1;
+    if (need > g_last_field_room) {
+        std::size_t room = g_last_field_room * 2 > need ? g_last_field_room * 2 : need;
+        void* grown = tag_realloc(field, room, __FILE__, __LINE__);
+        if (grown == nullptr) return false;
+        field = static_cast<char*>(grown);
+        g_record->slot[g_record->count] = field;
+        g_last_field_room = room;
+    }
+    std::memcpy(field + used, g_token.c_str(), g_token.size() + 1);
+    return true;
+}
+
+} // namespace
+
+int next_input_token(const Sequence* sequence, char* buffer, std::size_t size) {
+    int kind = read_token(sequence, size);
+    copy_out(buffer, size);
+    return kind;
+}
+
+void free_record(List* record) {
+    list_free(record, list_release_block);
+}
+
+int read_record(const Sequence* sequence, List** record, char* buffer, std::size_t size) {
+    if (g_first_read) {
+        g_first_read = false;
+        read_token(sequence, size);
+    }
+    bool by_code = marker_of_records()[0] != '\\';
+    if (g_new_record || g_token_kind == kTokenEnd) {
+        free_record(g_record);
+        g_record = nullptr;
+        *record = nullptr;
+        if (by_code) {
+            while (g_token_kind == kTokenMarker)
+                read_token(sequence, size);
+        }
+        if (g_token_kind == kTokenEnd) {
+            copy_out(buffer, size);
+            return -1;
+        }
+        g_record = list_new();
+        if (g_record == nullptr) return 1;
+        g_new_record = false;
+        g_new_field = true;
+    }
+    *record = g_record;
+    for (;;) {
+        if (!put_token()) return 1;
+        int kind = read_token(sequence, size);
+        copy_out(buffer, size);
+        if (kind == kTokenEnd) {
+            g_new_record = true;
+            return 0;
+        }
+        if (kind == kTokenMarker) {
+            if (by_code) {
+                g_new_record = true;
+                return 0;
+            }
+            g_new_field = true;
+            if (g_token == marker_of_records()) {
+                g_new_record = true;
+                return 0;
+            }
+        }
+    }
+}
+
+const char* last_marker() {
+    return g_last_marker.c_str();
+}
+
+void reset_input() {
+    close_input();
+    g_name_index = 0;
+    g_input_ended = false;
+    tag_free(g_ahead, __FILE__, __LINE__);
+    g_ahead = nullptr;
+    g_room = g_read = g_held = 0;
+    g_class = kBreak;
+    g_element_left = 0;
+    g_pending = -2;
+    g_pending_class = kBreak;
+    g_token.clear();
+    g_token_kind = kTokenEnd;
+    g_last_marker.clear();
+    g_cut_reported = false;
+    free_record(g_record);
+    g_record = nullptr;
+    g_first_read = true;
+    g_new_record = true;
+    g_new_field = true;
+}

@@ -1,0 +1,62 @@
+// Record input: opens the input files one after another (from a list, or asked for at the
+// terminal), reads characters through a look-ahead buffer so that sequence elements longer than
+// one character are seen whole, cuts the text into tokens (markers, words, other characters)
+// and gathers the tokens into records of fields. Records run on across file boundaries.
+//
+// A record is a List of field strings (char*, each its own block): the field's marker and all
+// of its text up to the next marker, line ends included.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "framework/fields.h"
+
+struct List;
+struct Sequence;
+namespace dos {
+class Stream;
+}
+
+// record_marker, reference_markers and reference_kinds are declared in fields.h.
+// Input names (char* blocks) and whether they are asked for at the terminal.
+extern List* input_files;
+extern std::int16_t interactive_inputs;
+
+// Token kinds.
+constexpr int kTokenEnd = -1;
+constexpr int kTokenMarker = 1;
+constexpr int kTokenWord = 2;
+constexpr int kTokenOther = 3;
+
+// The prompt for every input after the first.
+extern const char* const kNextInputPrompt;
+
+// Opens the next input: the next name of input_files, or a name asked for with prompt. Returns
+// the stream, or nullptr when there is no further input. current is the stream now open.
+dos::Stream* open_next_input(dos::Stream* current, const char* prompt);
+
+// The next character (0-255) of the input, -1 at the end of all input; sets the character
+// class (the primary value of its element, 2 when it belongs to none).
+int next_char(const Sequence* sequence);
+// The class of the last character next_char returned.
+int char_class();
+
+// The next token into buffer (NUL-terminated, at most size - 1 bytes): kTokenEnd, kTokenMarker,
+// kTokenWord (holds a main element) or kTokenOther. Words and markers keep at most size - 2
+// characters (the first cut is reported once); runs of other characters are split there.
+int next_input_token(const Sequence* sequence, char* buffer, std::size_t size);
+
+// Reads the next record: 0 with the record in *record, -1 at the end of the input, 1 when
+// memory ran out (*record then holds what was gathered). The record stays the reader's and is
+// freed, with every field still in it, by the next call.
+int read_record(const Sequence* sequence, List** record, char* buffer, std::size_t size);
+
+// Frees a record and its field strings.
+void free_record(List* record);
+
+// The last marker token read.
+const char* last_marker();
+
+// Closes the input and forgets the reader's state (for tests and a fresh run).
+void reset_input();

@@ -1,0 +1,7 @@
+# Screen-font readers: the .CHR compiler, the .FNT reader and the character-set file tail.
+yx_fuzz(fuzz_screenfont_chr SOURCES ${CMAKE_CURRENT_LIST_DIR}/screenfont/chr_fuzz.cpp
+        LIBS yxscreenfont)
+yx_fuzz(fuzz_screenfont_fnt SOURCES ${CMAKE_CURRENT_LIST_DIR}/screenfont/fnt_fuzz.cpp
+        LIBS yxscreenfont)
+yx_fuzz(fuzz_screenfont_charset SOURCES ${CMAKE_CURRENT_LIST_DIR}/screenfont/charset_fuzz.cpp
+        LIBS yxscreenfont)

@@ -1,0 +1,40 @@
+// Disk verify (INT 13h AH=04h) and the built-in printer (INT 45h).
+#include <cstdio>
+
+#include "platform/pc/bios.h"
+#include "platform/pc/internal/machine.h"
+#include "platform/pc/prt45.h"
+
+namespace bios {
+
+uint8_t disk_verify(uint8_t drive, uint8_t, uint8_t, uint8_t, uint8_t count) {
+    if (drive > 1) return 0x01;
+    if (count == 0) return 0x01;
+    return 0x80;  // no floppy drive answers
+}
+
+} // namespace bios
+
+namespace prt45 {
+
+uint16_t call(uint16_t ax, uint16_t cx, uint16_t dx) {
+    if (ax != 10) return 0;
+    auto& mc = pc::detail::m();
+    if (cx == 0x1B30) { // initialise
+        return 0;
+    }
+    if (cx == 0x1B6A) { // status: 0 ready; YX_INT45_PAPEROUT gives that many "out of paper"
+        if (mc.paper_out_left > 0) {
+            --mc.paper_out_left;
+            return 0x0001;
+        }
+        return 0;
+    }
+    const unsigned char bytes[3] = {static_cast<unsigned char>(cx >> 8),
+                                    static_cast<unsigned char>(cx & 0xFF),
+                                    static_cast<unsigned char>(dx >> 8)};
+    (void)bytes;
+    return 0;
+}
+
+} // namespace prt45

@@ -1,0 +1,318 @@
+// Screen-font loading, font selection, file search and the character-set file readers.
+#include "screenfont/font.h"
+
+#include "screenfont/internal/font_format.h"
+#include "screenfont/internal/state.h"
+#include "screenfont/screen.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace sf::detail {
+
+FontState& font_state() {
+    static FontState state;
+    return state;
+}
+
+namespace {
+
+struct SearchPaths {
+    bool ready = false;
+    bool have_ed = false;
+    std::string ed;
+    std::vector<std::string> path;
+};
+
+SearchPaths& search_paths() {
+    static SearchPaths paths;
+    return paths;
+}
+
+std::string with_separator(std::string dir) {
+    if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') {
+        dir += dir.find('\\') != std::string::npos ? '\\' : '/';
+    }
+    return dir;
+}
+
+// The directory of the running program, with its separator; "" when unknown.
+std::string program_directory() {
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return "";
+    std::string exe(buffer, static_cast<std::size_t>(n));
+    const std::size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? "" : exe.substr(0, slash + 1);
+}
+
+void prepare_search_paths() {
+    SearchPaths& s = search_paths();
+    if (s.ready) return;
+    s.ready = true;
+    if (const char* ed = std::getenv("ED")) {
+        s.have_ed = true;
+        s.ed = with_separator(ed);
+    }
+    // PATH in DOS form is split at ";"; the host's own PATH at ":".
+    const char* path = std::getenv("PATH");
+    const std::string value = path ? path : "";
+    const char separator = value.find(';') != std::string::npos ? ';' : ':';
+    std::size_t start = 0;
+    while (start <= value.size() && s.path.size() < 40) {
+        std::size_t end = value.find(separator, start);
+        if (end == std::string::npos) end = value.size();
+        if (end > start) s.path.push_back(with_separator(value.substr(start, end - start)));
+        start = end + 1;
+    }
+}
+
+// Reads `count` bytes that lie `distance` bytes before the end of the file.
+std::vector<std::uint8_t> read_tail(const char* file, long distance, std::size_t count) {
+    std::vector<std::uint8_t> bytes;
+    if (!file || !*file) return bytes;
+    std::string name = file;
+    for (char& c : name) {
+        if (c == '\\') c = '/';
+    }
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) return bytes;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size >= distance && std::fseek(f, size - distance, SEEK_SET) == 0) {
+            bytes.resize(count);
+            if (std::fread(bytes.data(), 1, count, f) != count) bytes.clear();
+        }
+    }
+    std::fclose(f);
+    return bytes;
+}
+
+} // namespace
+
+bool file_readable(const std::string& path) {
+    if (path.empty()) return false;
+    std::string name = path;
+    for (char& c : name) {
+        if (c == '\\') c = '/';
+    }
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+void reset_search_paths() {
+    search_paths() = SearchPaths{};
+}
+
+} // namespace sf::detail
+
+using namespace sf::detail;
+
+std::string sf_find_file(std::string_view name) {
+    prepare_search_paths();
+    const std::string given(name);
+    if (given.empty()) return "";
+    if (file_readable(given)) return given;
+    const SearchPaths& s = search_paths();
+    const std::string own = program_directory();
+    if (s.have_ed) {
+        for (const std::string& dir : {s.ed, own}) {
+            if (!dir.empty() && file_readable(dir + given)) return dir + given;
+        }
+        return "";
+    }
+    if (!own.empty() && file_readable(own + given)) return own + given;
+    for (const std::string& dir : s.path) {
+        if (file_readable(dir + given)) return dir + given;
+    }
+    return "";
+}
+
+std::string sf_program_file(const char* argv0) {
+    if (argv0 && std::strchr(argv0, '/')) return argv0;
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n))
+                 : std::string(argv0 ? argv0 : "");
+}
+
+void sf_unload_font() {
+    FontState& st = font_state();
+    for (auto& slot : st.slots)
+        slot = {};
+    st.width = 0;
+    st.height = 0;
+    st.bytes_per_glyph = 0;
+    st.path.clear();
+    library_flags() &= ~SF_FLAG_FONT;
+}
+
+int sf_load_font(const char* message, const char* name) {
+    FontState& st = font_state();
+    st.error = SF_OK;
+    const std::string wanted = name ? name : "";
+    const std::size_t slash = wanted.find_last_of("\\/");
+    const std::string last = slash == std::string::npos ? wanted : wanted.substr(slash + 1);
+
+    bool try_chr = true;
+    bool try_fnt = true;
+    std::string path;
+    if (last.find('.') != std::string::npos) {
+        path = sf_find_file(wanted);
+    } else {
+        path = sf_find_file(wanted + ".CHR");
+        try_fnt = false;
+        if (path.empty()) {
+            path = sf_find_file(wanted + ".FNT");
+            try_chr = false;
+            try_fnt = true;
+        }
+    }
+    auto fail = [&](int code) {
+        sf_unload_font();
+        st.error = code;
+        return 0;
+    };
+    if (path.empty()) return fail(SF_ERR_NOT_FOUND);
+    if (message) std::fprintf(stderr, "%s %s\n", message, path.c_str());
+
+    std::vector<std::uint8_t> bytes;
+    if (!read_whole_file(path, bytes)) return fail(SF_ERR_OPEN);
+
+    if (try_fnt) {
+        FntResult r = read_fnt(bytes);
+        if (r.error > 0) return fail(r.error);
+        if (r.error == 0) {
+            for (FntBlock& b : r.blocks)
+                st.slots[b.number] = std::move(b.block);
+            st.width = r.width;
+            st.height = r.height;
+            st.bytes_per_glyph = (st.width + 7) / 8 * st.height;
+            st.path = path;
+            library_flags() |= SF_FLAG_FONT;
+            return 1;
+        }
+    }
+    if (try_chr) {
+        ChrResult r = compile_chr(bytes, st.height);
+        if (r.error != 0) return fail(r.error);
+        st.slots[1] = std::move(r.block);
+        st.width = 8;
+        st.height = r.height;
+        st.bytes_per_glyph = r.height;
+        st.path = path;
+        library_flags() |= SF_FLAG_FONT;
+        return 1;
+    }
+    return fail(SF_ERR_INVALID);
+}
+
+int sf_font_select(int number, int measuring) {
+    FontState& st = font_state();
+    int& slot = measuring ? st.measure_font : st.display_font;
+    const int previous = slot;
+    if (number >= 1 && number <= SF_FONT_SLOTS) slot = number;
+    return previous;
+}
+
+int sf_font_current(int measuring) {
+    const FontState& st = font_state();
+    return measuring ? st.measure_font : st.display_font;
+}
+
+const std::uint8_t* sf_font_block(int font_number, std::size_t* size) {
+    if (font_number < 1 || font_number > SF_FONT_SLOTS) return nullptr;
+    const std::vector<std::uint8_t>& block = font_state().slots[font_number];
+    if (size) *size = block.size();
+    return block.empty() ? nullptr : block.data();
+}
+
+const std::uint8_t* sf_find_entry(std::string_view text, int font_number) {
+    if (font_number < 1 || font_number > SF_FONT_SLOTS) return nullptr;
+    const std::vector<std::uint8_t>& block = font_state().slots[font_number];
+    if (block.empty()) return nullptr;
+    return block_find(block, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+int sf_font_width() {
+    return font_state().width;
+}
+int sf_font_height() {
+    return font_state().height;
+}
+const char* sf_font_path() {
+    return font_state().path.c_str();
+}
+
+int sf_error() {
+    return font_state().error;
+}
+
+const char* sf_error_text(int code) {
+    switch (code) {
+    case 0:
+        return "No error";
+    case 1:
+        return "Unable to open screen font file";
+    case 2:
+        return "Not enough memory to load screen font file";
+    case 3:
+        return "Sorry, this version does not support screen output to\nthe Sharp PC-5000 LCD";
+    case 4:
+        return "Sorry, this version does not support screen output to\nthe Sharp external CRT";
+    case 5:
+        return "Sorry, this version runs ONLY on a Sharp PC-5000 LCD";
+    case 6:
+        return "Screen font file was not found";
+    case 7:
+        return "File given was not a valid screen font file";
+    default:
+        return "Unknown error in screen font system";
+    }
+}
+
+std::vector<std::uint8_t> sf_read_base_set(const char* file, int height) {
+    long distance = 0;
+    switch (height) {
+    case 8:
+        distance = 12288;
+        break;
+    case 10:
+        distance = 10240;
+        break;
+    case 14:
+        distance = 7680;
+        break;
+    case 16:
+        distance = 4096;
+        break;
+    default:
+        return {};
+    }
+    return read_tail(file, distance, static_cast<std::size_t>(256 * height));
+}
+
+std::vector<std::uint8_t> sf_read_symbols(const char* file, int height) {
+    long distance = 0;
+    switch (height) {
+    case 1:
+        distance = 15798;
+        break;
+    case 8:
+        distance = 15708;
+        break;
+    case 14:
+        distance = 14988;
+        break;
+    case 16:
+        distance = 13728;
+        break;
+    default:
+        return {};
+    }
+    return read_tail(file, distance, static_cast<std::size_t>(SF_SYMBOL_COUNT * height));
+}

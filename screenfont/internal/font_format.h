@@ -1,0 +1,54 @@
+// The .CHR and .FNT readers, without the library state, so that tools and fuzz targets can use
+// them directly.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace sf::detail {
+
+// Limits of the .CHR reader.
+inline constexpr std::size_t CHR_BUFFER = 20000; // the text must be shorter than this
+inline constexpr std::size_t CHR_ENTRIES = 1500;
+
+struct ChrResult {
+    int error = 0;                   // 0, 2 (too large / too many entries) or 7 (invalid)
+    int height = 0;                  // glyph height after the optional header
+    std::vector<std::uint8_t> block; // the compiled block
+};
+
+// Compiles the bytes of a .CHR file; `height` is the glyph height in force when the file has
+// no height header.
+ChrResult compile_chr(std::span<const std::uint8_t> file, int height);
+
+struct FntBlock {
+    int number = 0;
+    std::vector<std::uint8_t> block;
+};
+struct FntResult {
+    int error = 0; // 0, 7 (invalid); -1 = not a compiled font (wrong first word)
+    std::vector<FntBlock> blocks;
+    int width = 0;
+    int height = 0;
+};
+
+FntResult read_fnt(std::span<const std::uint8_t> file);
+
+// Checks a compiled block: lengths, first-byte offsets and glyph codes; glyphs at most
+// 32 x 32 pixels. True when every access the library makes stays inside it.
+bool block_valid(std::span<const std::uint8_t> block);
+
+// The longest-key match in one block; null when none.
+const std::uint8_t* block_find(std::span<const std::uint8_t> block, const std::uint8_t* text,
+                               std::size_t length);
+
+// Whole-file read through the DOS name rules; false when it cannot be opened.
+bool read_whole_file(const std::string& path, std::vector<std::uint8_t>& bytes);
+bool file_readable(const std::string& path);
+
+// Forget the ED and PATH directories kept by sf_find_file (tests change the environment).
+void reset_search_paths();
+
+} // namespace sf::detail
