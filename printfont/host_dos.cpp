@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/dos/console.h"
 #include "platform/dos/devices.h"
 #include "platform/dos/environment.h"
 #include "platform/dos/errors.h"
