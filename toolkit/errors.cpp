@@ -1,4 +1,4 @@
-#include "toolkit/internal/display_hooks.h"
+#include "toolkit/internal/machine.h"
 #include "toolkit/toolkit.h"
 
 #include <cstdio>
@@ -6,20 +6,11 @@
 namespace {
 
 int g_error = 0;
-tk_internal::DisplayHooks g_hooks;
 
 } // namespace
 
-namespace tk_internal {
-
-void set_display_hooks(DisplayHooks hooks) {
-    g_hooks = hooks;
-}
-
-} // namespace tk_internal
-
 int tk_error() {
-    if (g_error == 0 && g_hooks.error) return g_hooks.error();
+    if (g_error == 0 && tk_internal::has_display()) return tk_internal::display().error();
     return g_error;
 }
 
@@ -28,8 +19,8 @@ void tk_set_error(int code) {
 }
 
 void tk_beep() {
-    if (g_hooks.beep) {
-        g_hooks.beep();
+    if (tk_internal::has_display()) {
+        tk_internal::display().beep();
     } else {
         std::fputc('\a', stderr);
         std::fflush(stderr);

@@ -50,7 +50,8 @@ int fputc(int c, Stream* stream);                 // the byte, or kEof on error
 int fputs(std::string_view text, Stream* stream); // >= 0, or kEof on error
 size_t fwrite(const void* data, size_t size, size_t count, Stream* stream);
 int fprintf(Stream* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
-int vfprintf(Stream* stream, const char* format, va_list args);
+int vfprintf(Stream* stream, const char* format, va_list args)
+    __attribute__((format(printf, 2, 0)));
 
 int fflush(Stream* stream); // 0, or kEof on a write error
 int feof(Stream* stream);   // non-zero after the end of input was read

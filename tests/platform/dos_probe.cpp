@@ -1,0 +1,83 @@
+// A small program the DOS services tests start as a child process: each command exercises one
+// service the way a program does, with standard input, exit status and output observable.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos.h"
+
+namespace {
+
+int probe(int argc, char** argv) {
+    if (argc < 2) return 2;
+    std::string cmd = argv[1];
+    if (cmd == "reply") { // every reply line, then how input ended
+        std::string line;
+        while (dos::read_reply(line))
+            dos::fprintf(dos::std_out(), "[%s]\n", line.c_str());
+        dos::fputs(dos::replies_ended() ? "end\n" : "not ended\n", dos::std_out());
+        return 0;
+    }
+    if (cmd == "getch") { // argv[2] keys as numbers
+        int n = std::atoi(argv[2]);
+        for (int i = 0; i < n; ++i)
+            dos::fprintf(dos::std_out(), "%d\n", dos::con_getch());
+        return 0;
+    }
+    if (cmd == "args") { // each argument between brackets
+        for (int i = 2; i < argc; ++i)
+            dos::fprintf(dos::std_out(), "<%s>\n", argv[i]);
+        return 7;
+    }
+    if (cmd == "spawn") {
+        std::vector<std::string> args(argv + 2, argv + argc);
+        int status = -1;
+        int err = dos::spawn(args, status);
+        dos::fprintf(dos::std_out(), "err=%d status=%d\n", err, status);
+        return 0;
+    }
+    if (cmd == "write") { // write argv[3] to file argv[2] through the writing-over helper
+        dos::Overwrite out;
+        int err = out.open(argv[2]);
+        if (err == 0) {
+            dos::fputs(argv[3], out.stream());
+            err = out.commit();
+        }
+        dos::fprintf(dos::std_out(), "result=%d\n", err);
+        return 0;
+    }
+    if (cmd == "write-abort") { // start writing over argv[2], then end with status 1
+        dos::Overwrite out;
+        if (out.open(argv[2]) != 0) return 2;
+        dos::fputs("partial", out.stream());
+        dos::fflush(out.stream());
+        dos::exit(1);
+    }
+    if (cmd == "open") { // open argv[2] for reading; report the result
+        int h = 0;
+        int err = dos::open(argv[2], dos::kRead, h);
+        dos::fprintf(dos::std_out(), "result=%d\n", err);
+        return 0;
+    }
+    if (cmd == "print") { // argv[2] on standard output, "\n" as the line end
+        dos::fputs(argv[2], dos::std_out());
+        return 0;
+    }
+    if (cmd == "break") { // a Ctrl-C arrives, then console input
+        std::raise(SIGINT);
+        std::string line;
+        dos::read_reply(line);
+        dos::fputs("after\n", dos::std_out());
+        return 0;
+    }
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return dos::run(argc, argv, probe);
+}

@@ -1,0 +1,110 @@
+// A stand-in for the display library and the platform: the screen is a grid of character
+// cells (one letter per interface symbol, the character itself for text, the background
+// colour as a hex digit where a rectangle was cleared), keys and mouse presses are queued by
+// the test, and the clock moves only when told.
+#pragma once
+
+#include "toolkit/internal/machine.h"
+
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+class FakeMachine final : public tk_internal::Display, public tk_internal::Hardware {
+public:
+    static constexpr int kCellW = 8;
+    static constexpr int kCellH = 16;
+    static constexpr int kColumns = 80;
+    static constexpr int kRows = 30;
+
+    FakeMachine();
+    ~FakeMachine() override;
+
+    // Installs this machine and sets up the screen port, the colour table and the window
+    // system; `mouse` chooses whether a driver answers.
+    void install(bool mouse);
+
+    // The screen as text, one line a row.
+    std::string screen() const;
+    std::string row(int r) const;
+    char cell(int r, int c) const { return grid_[r][c]; }
+
+    // Input.
+    void push_key(uint16_t word, uint8_t shift = 0) { keys_.push_back({word, shift}); }
+    void press(int button, int y, int x);
+    std::deque<int> console_keys;
+    int key_row = 12; // the row kept in row_at_key at each console read
+    std::string row_at_key;
+    uint32_t now = 100;
+
+    // What was asked of the mouse driver.
+    int shows = 0, hides = 0, resets = 0;
+    int16_t shape_hot_x = -1, shape_hot_y = -1;
+    uint16_t shape_masks[32] = {};
+    int beeps = 0;
+    int adapter_type = 5;
+    bool vector_usable = true;
+    uint16_t reset_answer = 0xFFFF;
+    std::function<int(uint16_t, uint16_t)> critical_handler;
+
+    // Display.
+    void viewport_set(int x, int y, int width, int height) override;
+    void colors_set(int fg, int bg) override { fg_ = fg, bg_ = bg; }
+    void attr_set(unsigned bits) override { attr_ = bits; }
+    void font_select(int) override {}
+    void symbol(int index, int x, int y, unsigned attr) override;
+    void char_at(int ch, int x, int y, unsigned attr) override;
+    int text_at(int x, int y, const char* text, std::size_t length, int font) override;
+    int text_unit(const char* text) override { return *text ? 1 : 0; }
+    void rect_clear(int x, int y, int width, int height) override;
+    void rect_invert(int, int, int, int) override {}
+    void scroll_h(int, int, int, int, int) override {}
+    void scroll_v(int, int, int, int, int) override {}
+    uint32_t save_size(int width, int height) override;
+    void save_rect(int x, int y, int width, int height, uint8_t* buffer) override;
+    void restore_rect(const uint8_t* buffer, int x, int y) override;
+    void beep() override { ++beeps; }
+    int error() override { return 0; }
+    int adapter() override { return adapter_type; }
+
+    // Hardware.
+    uint32_t ticks() override { return now; }
+    bool key_ready() override { return !keys_.empty(); }
+    uint16_t key_read() override;
+    uint8_t shift_state() override { return keys_.empty() ? 0 : keys_.front().second; }
+    int console_key() override;
+    bool mouse_vector_usable() override { return vector_usable; }
+    uint16_t mouse_reset() override {
+        ++resets;
+        return reset_answer;
+    }
+    void mouse_show() override { ++shows; }
+    void mouse_hide() override { ++hides; }
+    void mouse_state(uint16_t* buttons, int16_t* x, int16_t* y) override;
+    uint16_t mouse_presses(uint16_t button, int16_t* x, int16_t* y) override;
+    uint16_t mouse_releases(uint16_t button) override;
+    void mouse_shape(int16_t hot_x, int16_t hot_y, const uint16_t masks[32]) override;
+    void set_critical_handler(std::function<int(uint16_t ax, uint16_t di)> handler) override {
+        critical_handler = std::move(handler);
+    }
+
+    uint16_t buttons = 0;
+    int16_t mouse_x = 0, mouse_y = 0;
+
+private:
+    void put(int x, int y, char c);
+    std::vector<std::string> grid_;
+    std::deque<std::pair<uint16_t, uint8_t>> keys_;
+    struct Presses {
+        uint16_t count = 0;
+        int16_t x = 0, y = 0;
+        uint16_t releases = 0;
+    } presses_[2];
+    int vx_ = 0, vy_ = 0, vw_ = kColumns * kCellW, vh_ = kRows * kCellH;
+    int fg_ = 0, bg_ = 0;
+    unsigned attr_ = 0;
+};
+
+// Letter shown for an interface symbol in FakeMachine::screen().
+char symbol_letter(int index);

@@ -1,0 +1,120 @@
+// The real display and hardware: the screen-font library, the BIOS, the mouse driver and DOS.
+#include "toolkit/internal/machine.h"
+
+#include "platform/dos/console.h"
+#include "platform/dos/criterr.h"
+#include "platform/pc/bios.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/pc.h"
+#include "screenfont/screenfont.h"
+
+#include <string>
+
+namespace tk_internal {
+namespace {
+
+class ScreenFontDisplay final : public Display {
+public:
+    void viewport_set(int x, int y, int width, int height) override {
+        sf_viewport_set(x, y, width, height);
+    }
+    void colors_set(int fg, int bg) override { sf_colors_set(fg, bg, -1); }
+    void attr_set(unsigned bits) override {
+        sf_attr_set(bits, 0);
+        sf_attr_set(bits, 1);
+    }
+    void font_select(int number) override {
+        sf_font_select(number, 0);
+        sf_font_select(number, 1);
+    }
+    void symbol(int index, int x, int y, unsigned attr) override { sf_symbol(index, x, y, attr); }
+    void char_at(int ch, int x, int y, unsigned attr) override { sf_char_at(ch, x, y, attr); }
+    int text_at(int x, int y, const char* text, std::size_t length, int font) override {
+        sf_goto_pixel(x, y);
+        if (font == 0) {
+            for (std::size_t i = 0; i < length; ++i)
+                sf_putc(static_cast<unsigned char>(text[i]));
+        } else {
+            sf_font_select(font, 0);
+            sf_put_text_n(text, length);
+        }
+        int px = 0, py = 0;
+        sf_where_pixel(&px, &py);
+        return px;
+    }
+    int text_unit(const char* text) override { return sf_text_unit(text); }
+    void rect_clear(int x, int y, int width, int height) override {
+        sf_rect_clear(x, y, width, height);
+    }
+    void rect_invert(int x, int y, int width, int height) override {
+        sf_rect_invert(x, y, width, height);
+    }
+    void scroll_h(int dx, int x, int y, int width, int height) override {
+        sf_scroll_h(dx, x, y, width, height);
+    }
+    void scroll_v(int dy, int x, int y, int width, int height) override {
+        sf_scroll_v(dy, x, y, width, height);
+    }
+    uint32_t save_size(int width, int height) override { return sf_save_size(width, height); }
+    void save_rect(int x, int y, int width, int height, uint8_t* buffer) override {
+        sf_save_rect(x, y, width, height, buffer);
+    }
+    void restore_rect(const uint8_t* buffer, int x, int y) override {
+        sf_restore_rect(buffer, x, y, 0);
+    }
+    void beep() override { sf_beep(); }
+    int error() override { return sf_error(); }
+    int adapter() override {
+        SfInfo info;
+        sf_info(&info);
+        return info.adapter;
+    }
+};
+
+class PlatformHardware final : public Hardware {
+public:
+    uint32_t ticks() override { return bios::ticks(); }
+    bool key_ready() override { return bios::key_ready(); }
+    uint16_t key_read() override { return bios::key_read(); }
+    uint8_t shift_state() override { return bios::shift_state(); }
+    int console_key() override { return dos::con_getch(); }
+    bool mouse_vector_usable() override {
+        pc::FarPtr v = pc::get_vector(0x33);
+        if (v.off == 0 || v.seg == 0) return false;
+        return pc::peek8(v.seg, v.off) != 0xCF;
+    }
+    uint16_t mouse_reset() override { return mouse::reset().ax; }
+    void mouse_show() override { mouse::show(); }
+    void mouse_hide() override { mouse::hide(); }
+    void mouse_state(uint16_t* buttons, int16_t* x, int16_t* y) override {
+        mouse::State s = mouse::state();
+        *buttons = s.buttons;
+        *x = s.x;
+        *y = s.y;
+    }
+    uint16_t mouse_presses(uint16_t button, int16_t* x, int16_t* y) override {
+        mouse::ButtonInfo b = mouse::press_info(button);
+        *x = b.x;
+        *y = b.y;
+        return b.count;
+    }
+    uint16_t mouse_releases(uint16_t button) override { return mouse::release_info(button).count; }
+    void mouse_shape(int16_t hot_x, int16_t hot_y, const uint16_t masks[32]) override {
+        mouse::set_graphics_cursor(hot_x, hot_y, masks);
+    }
+    void set_critical_handler(std::function<int(uint16_t, uint16_t)> handler) override {
+        dos::set_critical_handler(std::move(handler));
+    }
+};
+
+ScreenFontDisplay g_sf_display;
+PlatformHardware g_platform;
+
+} // namespace
+
+void use_platform() {
+    set_display(&g_sf_display);
+    set_hardware(&g_platform);
+}
+
+} // namespace tk_internal
