@@ -1,4 +1,5 @@
-// The printer-font library's machine services, on the DOS services of the platform layer.
+// The printer-font library's machine services: the DOS services of the platform layer, the
+// framework's message channel and replies, and the emulated PC's built-in printer.
 #include <cstdio>
 #include <string>
 
@@ -14,10 +15,7 @@
 #include "platform/dos/streams.h"
 #include "printfont/internal/host.h"
 
-#if __has_include("framework/utilit.h") && defined(YX_PRT_HAVE_FRAMEWORK)
 #include "framework/utilit.h"
-#define PRT_USE_FRAMEWORK 1
-#endif
 #if defined(YX_PRT_HAVE_PRT45)
 #include "platform/pc/prt45.h"
 #endif
@@ -173,27 +171,18 @@ std::unique_ptr<Output> open_output(const std::string& name) {
 }
 
 void message(std::string_view text) {
-#ifdef PRT_USE_FRAMEWORK
     message_text(std::string(text).c_str());
-#else
-    dos::fputs(text, dos::std_err());
-    dos::fflush(dos::std_err());
-#endif
 }
 
 bool read_line(std::string& line) {
-#ifdef PRT_USE_FRAMEWORK
-    return read_line(line);
-#else
-    return dos::read_reply(line);
-#endif
+    char buffer[kReplySize];
+    bool ok = ::read_line(buffer, sizeof buffer);
+    line = buffer;
+    return ok;
 }
 
 void fail_exit() {
-#ifdef PRT_USE_FRAMEWORK
     exit_program(1, false);
-#endif
-    dos::exit(1);
 }
 
 std::uint16_t builtin_printer(std::uint16_t ax, std::uint16_t cx, std::uint16_t dx) {

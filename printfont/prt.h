@@ -96,9 +96,5 @@ void send_command(int code, int n = 0);
 // output as it is).
 void driver_put(std::uint8_t byte);
 
-// ---- Messages ----
-
-// The error text of a printer-font error code, through the message channel.
-void print_printer_font_error(int code);
-// The same text, for callers that show it their own way.
-const char* printer_font_error_text(int code);
+// The error texts of prt_error() codes are printed by print_printer_font_error
+// (framework/utilit.h).

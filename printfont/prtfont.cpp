@@ -156,24 +156,3 @@ std::optional<PrtGlyph> find_glyph(std::string_view text, int font) {
     }
     return std::nullopt;
 }
-
-const char* printer_font_error_text(int code) {
-    switch (code) {
-    case 0:
-        return "No error\n";
-    case 1:
-        return "Font file was not found\n";
-    case 2:
-        return "Unable to open printer font file\n";
-    case 3:
-        return "Incorrect validity code on printer font file\n";
-    case 4:
-        return "Not enough memory to load printer font file\n";
-    default:
-        return "Unknown error in print font system\n";
-    }
-}
-
-void print_printer_font_error(int code) {
-    prt_host::message(printer_font_error_text(code));
-}

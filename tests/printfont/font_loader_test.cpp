@@ -1,4 +1,5 @@
 // Loading printer font files: the search, the error codes, damaged files, and glyph lookup.
+#include "framework/utilit.h"
 #include "test_support.h"
 
 namespace {
