@@ -33,6 +33,7 @@ struct Description {
     int column_bytes = 0;
     int default_spacing = 0;
     int default_pitch = 0;
+    bool utf8 = false; // characters are UTF-8 sequences (bit 0 of the reserved setting)
     std::string device;
 };
 
@@ -70,6 +71,10 @@ struct Driver {
     std::size_t data_left = 0;  // bytes of the current data still to come
     std::size_t byte_in_column = 0;
     long mark = -1; // column marked by "9"
+
+    // A UTF-8 character being collected.
+    std::string utf8;
+    int utf8_left = 0;
 };
 
 Driver d;
@@ -274,9 +279,11 @@ char space_byte() {
     return d.underline && !d.desc->real_underline ? '_' : ' ';
 }
 
-void print_char(std::uint8_t c) {
+// Prints one character: one byte, or the bytes of one UTF-8 sequence on a printer whose
+// description says it takes UTF-8, so that overstriking keeps whole characters.
+void print_text_char(std::string_view c) {
     leave_overstrike();
-    if (c == ' ') {
+    if (c == " ") {
         write_byte(static_cast<std::uint8_t>(space_byte()));
         if (d.wide && !d.desc->wide_itself) write_byte(static_cast<std::uint8_t>(space_byte()));
         return;
@@ -285,21 +292,49 @@ void print_char(std::uint8_t c) {
         write_bytes("_\b", 2);
     if (d.bold && !d.has_bold) {
         if (d.desc->move_command) {
-            write_byte(c);
+            write_bytes(c.data(), c.size());
             write_byte(8);
             send('h', 1);
-            write_byte(c);
+            write_bytes(c.data(), c.size());
             send('h', d.pitch - 1);
-            write_byte(c);
+            write_bytes(c.data(), c.size());
             send('h', d.pitch);
         } else {
-            const std::uint8_t strike[] = {c, 8, c, 8, c};
-            write_bytes(strike, sizeof strike);
+            for (int k = 0; k < 3; ++k) {
+                if (k) write_byte(8);
+                write_bytes(c.data(), c.size());
+            }
         }
     } else {
-        write_byte(c);
+        write_bytes(c.data(), c.size());
     }
     if (d.wide && !d.desc->wide_itself) write_byte(static_cast<std::uint8_t>(space_byte()));
+}
+
+void flush_utf8() {
+    if (d.utf8.empty()) return;
+    std::string c = std::move(d.utf8);
+    d.utf8.clear();
+    d.utf8_left = 0;
+    print_text_char(c);
+}
+
+void print_char(std::uint8_t c) {
+    if (d.desc->utf8) {
+        if (d.utf8_left > 0 && (c & 0xC0) == 0x80) {
+            d.utf8 += static_cast<char>(c);
+            if (--d.utf8_left == 0) flush_utf8();
+            return;
+        }
+        flush_utf8();
+        if (c >= 0xC2 && c <= 0xF4) {
+            d.utf8 = static_cast<char>(c);
+            d.utf8_left = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+            return;
+        }
+    }
+    const char one = static_cast<char>(c);
+    print_text_char(std::string_view(&one, 1));
 }
 
 void flush_spaces() {
@@ -452,6 +487,7 @@ void handle_digit(std::uint8_t b) {
 }
 
 void handle(std::uint8_t b) {
+    if (!d.utf8.empty() && (d.state != State::normal || (b & 0xC0) != 0x80)) flush_utf8();
     switch (d.state) {
     case State::lead:
         handle_code(b);
@@ -552,6 +588,7 @@ int parse_description(const std::vector<std::uint8_t>& data, Description& desc) 
     desc.offset = s[4];
     desc.move_step = s[5];
     desc.column_bytes = s[6];
+    desc.utf8 = (s[7] & 1) != 0;
     desc.default_spacing = std::max(0, static_cast<int>(le16(s + 8)) - desc.offset);
     desc.default_pitch = std::max(0, static_cast<int>(le16(s + 10)) - desc.offset);
     const std::size_t pool_size = le16(s + 12);
@@ -644,6 +681,8 @@ int attach_description(std::unique_ptr<Description> desc, std::unique_ptr<prt_ho
     d.state = State::normal;
     d.digit = -1;
     d.spaces = 0;
+    d.utf8.clear();
+    d.utf8_left = 0;
     d.bold = d.italic = d.underline = d.wide = d.overstrike = false;
     d.column = d.data_start = d.data_left = 0;
     d.mark = -1;
@@ -761,6 +800,7 @@ void driver_put(std::uint8_t byte) {
 
 bool prt_close() {
     if (d.desc) {
+        flush_utf8();
         if (d.state == State::spaces || d.state == State::spaces_lead) flush_spaces();
         flush_graphics();
         d.state = State::normal;

@@ -6,9 +6,11 @@
 //   width-factor W, second-factor X
 //   select "bytes"           sent when the font is selected
 //   note "text"              a line stored after the font's block
+//   copy N                   takes over the glyphs of the earlier font N
 //   glyph "source" W "bytes" a glyph of width W (printer units) sent as those bytes
 //   glyph "source" W art B   a bit-image glyph of B bytes per column: 8 x B x passes rows of
 //                            "#" (dot) and "." follow, top row first, then "end"
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -70,6 +72,14 @@ int main(int argc, char** argv) {
             (key == "select" ? f.select : f.note) = t[1].text;
             if (key == "note" && (f.note.size() > 80 || f.note.find('\n') != std::string::npos))
                 return fail("a note is one line of at most 80 characters");
+        } else if (key == "copy") {
+            const printer_files::Font* from = nullptr;
+            if (t.size() == 2 && printer_source::number(t[1].text, 99, v)) {
+                for (const printer_files::Font& x : fonts)
+                    if (&x != &f && x.number == v) from = &x;
+            }
+            if (!from) return fail("copy takes the number of an earlier font");
+            f.glyphs = from->glyphs;
         } else if (key == "glyph") {
             if (t.size() < 4 || !t[1].quoted || t[1].text.empty() ||
                 !printer_source::number(t[2].text, 255, v))
@@ -102,7 +112,15 @@ int main(int argc, char** argv) {
             } else {
                 return fail("glyph \"source\" width then \"bytes\" or art");
             }
-            f.glyphs.push_back(g);
+            // A glyph for the same source replaces the one there (from a copied font).
+            auto same =
+                std::find_if(f.glyphs.begin(), f.glyphs.end(),
+                             [&](const printer_files::Glyph& x) { return x.source == g.source; });
+            if (same != f.glyphs.end()) {
+                *same = g;
+            } else {
+                f.glyphs.push_back(g);
+            }
         } else {
             return fail("unknown entry " + key);
         }

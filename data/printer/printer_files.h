@@ -153,6 +153,7 @@ struct Description {
     int column_bytes = 0;
     int default_spacing = 0;
     int default_pitch = 0;
+    bool utf8 = false;  // the printer takes UTF-8: overstriking keeps a character's bytes together
     std::string device; // at most 19 characters; "" = the built-in printer
     std::vector<Command> commands;
 };
@@ -233,7 +234,7 @@ inline std::string description_file(const Description& d, std::string& error) {
     out += static_cast<char>(d.offset);
     out += static_cast<char>(d.move_step);
     out += static_cast<char>(d.column_bytes);
-    out += '\0';
+    out += static_cast<char>(d.utf8 ? 1 : 0);
     put16(out, static_cast<unsigned>(d.default_spacing + d.offset));
     put16(out, static_cast<unsigned>(d.default_pitch + d.offset));
     put16(out, static_cast<unsigned>(pool.size()));

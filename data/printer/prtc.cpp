@@ -1,7 +1,9 @@
 // prtc: compiles the text source of a printer description (.prs) into the description file.
 //
 //   device NAME            where the output goes (PRN, a file); "device" alone = built-in printer
-//   move-command, wide-by-itself, no-half-lines, real-underline   yes or no
+//   move-command, wide-by-itself, no-half-lines, real-underline, utf8   yes or no
+//                          (utf8: the printer takes UTF-8 text, so bold and underline made by
+//                          overstriking strike whole characters, not their single bytes)
 //   offset, move-step, column-bytes, spacing, pitch               numbers
 //   command CODE "bytes" meaning
 //                          CODE is a character in single quotes ('v', '9') or a number (1, 30);
@@ -44,7 +46,7 @@ int main(int argc, char** argv) {
             d.device = t.size() == 2 ? t[1].text : "";
             have_device = true;
         } else if (key == "move-command" || key == "wide-by-itself" || key == "no-half-lines" ||
-                   key == "real-underline") {
+                   key == "real-underline" || key == "utf8") {
             if (t.size() != 2 || (t[1].text != "yes" && t[1].text != "no"))
                 return fail(key + " is yes or no");
             bool yes = t[1].text == "yes";
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
                 d.wide_itself = yes;
             else if (key == "no-half-lines")
                 d.no_half_lines = yes;
+            else if (key == "utf8")
+                d.utf8 = yes;
             else
                 d.real_underline = yes;
         } else if (key == "offset" || key == "move-step" || key == "column-bytes" ||
