@@ -1,26 +1,17 @@
 #include "toolkit/toolkit.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/dos/environment.h"
+#include "platform/dos/names.h"
 
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
-// Normal and read-only files count; directories and devices do not.
+// A DOS find-first for normal and read-only files: directories and devices do not count.
 bool file_exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string program_directory() {
-    char buf[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return {};
-    std::string path(buf, static_cast<std::size_t>(n));
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    dos::FindData found;
+    return dos::find_first(path, 0x01, found) == 0;
 }
 
 std::string joined(std::string dir, std::string_view name) {
@@ -28,6 +19,23 @@ std::string joined(std::string dir, std::string_view name) {
     if (last != '/' && last != '\\' && last != ':') dir += '/';
     dir += name;
     return dir;
+}
+
+// The directories of an environment variable: PATH as the platform splits it, others at ';'
+// (or ':' when there is no ';').
+std::vector<std::string> directories_of(std::string_view variable) {
+    if (variable == "PATH") return dos::path_directories();
+    std::vector<std::string> dirs;
+    std::string list = dos::getenv(variable);
+    char separator = list.find(';') != std::string::npos ? ';' : ':';
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(separator, start);
+        if (end == std::string::npos) end = list.size();
+        if (end > start) dirs.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return dirs;
 }
 
 } // namespace
@@ -39,29 +47,18 @@ bool find_on_path(std::string_view variable, std::string_view name, std::string*
         *result = as_written;
         return true;
     }
-    std::string own = program_directory();
+    // The programs' own directory holds their data files.
+    const std::string& own = dos::program_directory();
     if (!own.empty() && file_exists(joined(own, name))) {
         *result = joined(own, name);
         return true;
     }
-    const char* value = std::getenv(std::string(variable).c_str());
-    if (!value) return false;
-    std::string list(value);
-    // The host PATH is ':'-separated; a DOS-style list uses ';'.
-    char separator = list.find(';') != std::string::npos ? ';' : ':';
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t end = list.find(separator, start);
-        if (end == std::string::npos) end = list.size();
-        std::string dir = list.substr(start, end - start);
-        if (!dir.empty()) {
-            std::string candidate = joined(dir, name);
-            if (file_exists(candidate)) {
-                *result = candidate;
-                return true;
-            }
+    for (const std::string& dir : directories_of(variable)) {
+        std::string candidate = joined(dir, name);
+        if (file_exists(candidate)) {
+            *result = candidate;
+            return true;
         }
-        start = end + 1;
     }
     return false;
 }

@@ -63,6 +63,8 @@ public:
         sf_restore_rect(buffer, x, y, 0);
     }
     void beep() override { sf_beep(); }
+    void screen_close() override { sf_close(); }
+    void screen_reset() override { sf_reset(); }
     int error() override { return sf_error(); }
     int adapter() override {
         SfInfo info;

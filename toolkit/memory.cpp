@@ -1,20 +1,24 @@
 #include "toolkit/internal/heap.h"
 #include "toolkit/toolkit.h"
 
+#include "platform/dos/memory.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
+// Allocations go through the platform, which counts them and fails the ones that
+// YX_HEAP_FAIL names.
 void* heap_alloc(std::size_t size) {
-    return std::malloc(size);
+    return dos::heap_alloc(size);
 }
 void* heap_realloc(void* block, std::size_t size) {
-    return std::realloc(block, size);
+    return dos::heap_realloc(block, size);
 }
 void heap_free(void* block) {
-    std::free(block);
+    dos::heap_free(block);
 }
 
 tk_internal::RawHeap g_heap{heap_alloc, heap_realloc, heap_free};

@@ -1,10 +1,25 @@
-#include "platform/settings.h"
 #include "toolkit/toolkit.h"
+
+#include "platform/dos/memory.h"
+
+namespace {
+
+bool dos_can_give(unsigned paragraphs) {
+    uint16_t segment = 0, largest = 0;
+    if (paragraphs > 0xFFFF) return false;
+    if (dos::alloc_paragraphs(static_cast<uint16_t>(paragraphs), segment, largest) != 0) {
+        return false;
+    }
+    dos::free_paragraphs(segment);
+    return true;
+}
+
+} // namespace
 
 int mem_check(unsigned small_paragraphs, unsigned large_paragraphs) {
     tk_set_error(0);
-    long long free_bytes = plat::setting_number("YX_DOS_MEM", 589824);
-    if (free_bytes >= static_cast<long long>(large_paragraphs) * 16) return 0;
-    if (free_bytes >= static_cast<long long>(small_paragraphs) * 16) return 1;
+    dos::heap_give_back();
+    if (dos_can_give(large_paragraphs)) return 0;
+    if (dos_can_give(small_paragraphs)) return 1;
     return 2;
 }

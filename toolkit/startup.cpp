@@ -7,8 +7,6 @@
 #include "toolkit/toolkit.h"
 #include "toolkit/windows.h"
 
-#include "platform/dos/console.h"
-#include "platform/dos/exec.h"
 #include "platform/dos/streams.h"
 #include "screenfont/screenfont.h"
 
@@ -16,8 +14,6 @@
 #include <string>
 
 namespace {
-
-void (*g_menu_bar_redraw)() = nullptr;
 
 // 102 when the colour file cannot be found or opened, 103 when it is too short or holds a
 // negative value.
@@ -41,10 +37,6 @@ int load_colours() {
 }
 
 } // namespace
-
-void tk_set_menu_bar_redraw(void (*redraw)()) {
-    g_menu_bar_redraw = redraw;
-}
 
 Port* tk_init(const char* charset_file, int second_height, const char* font_file, int cell_w,
               int cell_h, int text_height) {
@@ -93,35 +85,4 @@ Port* tk_init(const char* charset_file, int second_height, const char* font_file
 
 void tk_close() {
     sf_close();
-}
-
-void tk_shell(const char* message, const std::vector<std::string>& command, bool wait) {
-    const char* press_key = nullptr;
-    if (wait) {
-        press_key = str_get(4, true);
-        if (!press_key) return;
-    }
-    ms_hide();
-    sf_close();
-    if (message) {
-        dos::fputs(message, dos::std_out());
-        dos::fputs("\n", dos::std_out());
-    }
-    dos::fflush(dos::std_out());
-    int status = 0;
-    if (!command.empty()) {
-        dos::spawn(command, status);
-    } else {
-        dos::spawn_command_processor(status);
-    }
-    if (wait) {
-        dos::fputs(press_key, dos::std_out());
-        dos::fflush(dos::std_out());
-        dos::con_getch();
-        str_release(4);
-    }
-    sf_reset();
-    screen_clear();
-    if (g_menu_bar_redraw) g_menu_bar_redraw();
-    ms_show();
 }

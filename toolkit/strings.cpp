@@ -3,7 +3,8 @@
 #include "toolkit/internal/strings_scan.h"
 #include "toolkit/toolkit.h"
 
-#include <cstdio>
+#include "platform/dos/streams.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,7 +25,7 @@ struct Entry {
 };
 
 struct StringsFile {
-    std::FILE* file = nullptr;
+    dos::Stream* file = nullptr;
     Entry* index = nullptr;
     int count = 0;
 };
@@ -34,13 +35,13 @@ StringsFile g_strings;
 // Reads bytes from the open file for the scanner.
 class FileSource final : public tk_internal::ScanSource {
 public:
-    explicit FileSource(std::FILE* f) : file_(f) {}
-    int next() override { return std::fgetc(file_); }
-    void back(int c) override { std::ungetc(c, file_); }
-    long position() override { return std::ftell(file_); }
+    explicit FileSource(dos::Stream* f) : file_(f) {}
+    int next() override { return dos::fgetc(file_); }
+    void back(int c) override { dos::ungetc(c, file_); }
+    long position() override { return static_cast<long>(dos::ftell(file_)); }
 
 private:
-    std::FILE* file_;
+    dos::Stream* file_;
 };
 
 Entry* find(int number) {
@@ -58,7 +59,7 @@ void free_texts() {
 }
 
 int fail_open(int code) {
-    if (g_strings.file) std::fclose(g_strings.file);
+    if (g_strings.file) dos::fclose(g_strings.file);
     mem_free(g_strings.index);
     g_strings = StringsFile{};
     tk_set_error(code);
@@ -71,11 +72,11 @@ int str_open(const char* name) {
     str_close();
     std::string path;
     if (!name || !find_on_path("PATH", name, &path)) return fail_open(105);
-    g_strings.file = std::fopen(path.c_str(), "rb");
+    g_strings.file = dos::fopen(path, "rb");
     if (!g_strings.file) return fail_open(106);
 
     char line[256];
-    if (!std::fgets(line, sizeof line, g_strings.file)) return fail_open(106);
+    if (!dos::fgets(line, sizeof line, g_strings.file)) return fail_open(106);
     long count = tk_internal::leading_number(line);
     if (count < tk_internal::kMinEntries || count > tk_internal::kMaxEntries) {
         return fail_open(107);
@@ -107,7 +108,7 @@ const char* str_get(int number, bool quiet) {
     if (!e->text) {
         char* text = static_cast<char*>(mem_alloc(e->size, quiet));
         if (!text) return nullptr;
-        if (std::fseek(g_strings.file, e->position, SEEK_SET) != 0) {
+        if (dos::fseek(g_strings.file, e->position, 0) != 0) {
             mem_free(text);
             tk_set_error(104);
             if (!quiet) tk_low_memory(10);
@@ -157,7 +158,7 @@ bool str_get_numbers(int number, int16_t values[4], bool quiet) {
 void str_close() {
     free_texts();
     mem_free(g_strings.index);
-    if (g_strings.file) std::fclose(g_strings.file);
+    if (g_strings.file) dos::fclose(g_strings.file);
     g_strings = StringsFile{};
 }
 

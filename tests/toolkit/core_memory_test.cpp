@@ -2,6 +2,9 @@
 #include "toolkit/internal/heap.h"
 #include "toolkit/toolkit.h"
 
+#include "platform/dos/internal/dos_internal.h"
+#include "platform/dos/memory.h"
+
 #include "core_test_util.h"
 
 #include <gtest/gtest.h>
@@ -103,11 +106,29 @@ TEST(MemCheck, FollowsTheDosMemoryBudget) {
     } cases[] = {{"589824", 0}, {"249856", 0}, {"249855", 1}, {"65536", 1}, {"65535", 2}};
     for (const Case& c : cases) {
         ::setenv("YX_DOS_MEM", c.budget, 1);
+        dos::internal::reset_memory();
         tk_set_error(55);
         EXPECT_EQ(mem_check(0x1000, 0x3D00), c.result) << c.budget;
         EXPECT_EQ(tk_error(), 0);
     }
     ::unsetenv("YX_DOS_MEM");
+    dos::internal::reset_memory();
+}
+
+TEST(MemAlloc, PlatformFailuresAreRetried) {
+    std::vector<int> stages;
+    static std::vector<int>* seen = nullptr;
+    seen = &stages;
+    tk_set_low_memory_proc([](int stage) { seen->push_back(stage); });
+    unsigned long next = dos::heap_allocations() + 1;
+    std::string fail = std::to_string(next) + "," + std::to_string(next + 1);
+    ::setenv("YX_HEAP_FAIL", fail.c_str(), 1);
+    void* p = mem_alloc(32, false);
+    ::unsetenv("YX_HEAP_FAIL");
+    tk_set_low_memory_proc(nullptr);
+    EXPECT_NE(p, nullptr);
+    EXPECT_EQ(stages, (std::vector<int>{1, 2}));
+    mem_free(p);
 }
 
 TEST(FindOnPath, NameAsWrittenThenEachDirectory) {

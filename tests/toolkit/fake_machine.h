@@ -65,6 +65,9 @@ public:
     void save_rect(int x, int y, int width, int height, uint8_t* buffer) override;
     void restore_rect(const uint8_t* buffer, int x, int y) override;
     void beep() override { ++beeps; }
+    void screen_close() override { ++closes; }
+    void screen_reset() override { ++reopens; }
+    int closes = 0, reopens = 0;
     int error() override { return 0; }
     int adapter() override { return adapter_type; }
 

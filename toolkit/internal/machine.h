@@ -33,6 +33,8 @@ public:
     virtual void save_rect(int x, int y, int width, int height, uint8_t* buffer) = 0;
     virtual void restore_rect(const uint8_t* buffer, int x, int y) = 0;
     virtual void beep() = 0;
+    virtual void screen_close() = 0; // back to the video mode found at start (text)
+    virtual void screen_reset() = 0; // graphics mode again
     virtual int error() = 0;
     virtual int adapter() = 0; // adapter type of the display library (6 = Hercules)
 };

@@ -1,0 +1,34 @@
+// ansq's use of the DOS services: prompts and reports on standard output, answers from
+// standard input, the files it reads and the answer file it writes.
+#pragma once
+
+#include <string>
+
+namespace ansq {
+
+// printf-style output on standard output.
+void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void say_text(const std::string& text);
+
+// One answer line without its line end. False at the end of input (the line is then empty).
+bool read_reply(std::string& line);
+
+// True once standard input has ended.
+bool input_ended();
+
+// Ends the program with this status.
+[[noreturn]] void quit(int status);
+
+// The whole text of a file read in text mode; false when it cannot be opened.
+bool read_text_file(const std::string& name, std::string& text);
+
+// True when a file of that name exists (readable or not).
+bool file_exists(const std::string& name);
+
+enum class WriteResult { done, cannot_open, write_error };
+
+// Writes text (lines ended by line feeds) as a text file. An existing file is replaced only
+// after the new one was written completely.
+WriteResult write_text_file(const std::string& name, const std::string& text);
+
+} // namespace ansq

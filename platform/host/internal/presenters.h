@@ -1,0 +1,13 @@
+// The window and terminal presenters; each returns nullptr when it cannot run here.
+#pragma once
+
+#include <memory>
+
+#include "platform/pc/presenter.h"
+
+namespace host {
+
+std::unique_ptr<pc::Presenter> make_sdl();
+std::unique_ptr<pc::Presenter> make_tty();
+
+} // namespace host

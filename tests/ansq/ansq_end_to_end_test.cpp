@@ -1,0 +1,209 @@
+// Runs the real ansq on answer scripts and compares the answer file it writes, byte for
+// byte, with the expected file of the case.
+//
+// A case NAME has tests/ansq/cases/NAME.script (the answers typed, one a line; "  # ..." to
+// the end of a line is a comment, and a line that starts with "#" is only a comment) and,
+// when ansq is to write out.ans, NAME.ans (lines end in LF here; ansq writes CR LF).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Case {
+    const char* name;
+    int status;                        // expected exit status
+    std::vector<const char*> said;     // texts the program must print
+    std::vector<const char*> fixtures; // files of cases/ copied into the working directory
+    const char* existing;              // fixture copied as out.ans before the run
+    const char* written;               // the file NAME.ans is compared with
+
+    Case(const char* n, int st, std::vector<const char*> s = {}, std::vector<const char*> f = {},
+         const char* e = nullptr, const char* w = "out.ans")
+        : name(n), status(st), said(std::move(s)), fixtures(std::move(f)), existing(e), written(w) {
+    }
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+}
+
+std::string with_crlf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// The answers of a script file, comments removed.
+std::string answers_of(const std::string& script) {
+    std::istringstream in(script);
+    std::string line, out;
+    while (std::getline(in, line)) {
+        if (line == "#" || line.starts_with("# ")) continue;
+        size_t comment = line.find("  #");
+        if (comment != std::string::npos) line.erase(comment);
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        out += line + "\n";
+    }
+    return out;
+}
+
+const fs::path cases_dir = fs::path(YX_SOURCE_DIR) / "tests/ansq/cases";
+
+class AnsqCase : public testing::TestWithParam<Case> {};
+
+TEST_P(AnsqCase, WritesTheExpectedAnswerFile) {
+    const Case& c = GetParam();
+    fs::path work = fs::temp_directory_path() /
+                    ("ansq_e2e_" + std::string(c.name) + "_" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
+    for (const char* f : c.fixtures)
+        fs::copy_file(cases_dir / f, work / f);
+    std::string before;
+    if (c.existing) {
+        before = read_file(cases_dir / c.existing);
+        write_file(work / "out.ans", before);
+    }
+    write_file(work / "answers.txt",
+               answers_of(read_file(cases_dir / (std::string(c.name) + ".script"))));
+
+    std::string command = "cd '" + work.string() +
+                          "' && YX_STDIO_CRLF=0 '" YX_BIN_DIR "/ansq' <answers.txt" +
+                          " >said.txt 2>&1";
+    int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    std::string said = read_file(work / "said.txt");
+    EXPECT_EQ(WEXITSTATUS(raw), c.status) << said;
+    for (const char* text : c.said)
+        EXPECT_NE(said.find(text), std::string::npos) << text;
+
+    fs::path expected = cases_dir / (std::string(c.name) + ".ans");
+    bool writes = fs::exists(expected);
+    if (writes) {
+        ASSERT_TRUE(fs::exists(work / c.written)) << said;
+        EXPECT_EQ(read_file(work / c.written), with_crlf(read_file(expected))) << said;
+    }
+    if (c.existing && !(writes && std::string(c.written) == "out.ans")) {
+        EXPECT_EQ(read_file(work / "out.ans"), before) << "the existing file was changed";
+    } else if (!writes) {
+        EXPECT_FALSE(fs::exists(work / "out.ans")) << said;
+    }
+    // Nothing but the answer files is left behind (no temporary files).
+    for (const auto& entry : fs::directory_iterator(work)) {
+        std::string n = entry.path().filename().string();
+        bool known = n == "out.ans" || n == c.written || n == "answers.txt" || n == "said.txt";
+        for (const char* f : c.fixtures)
+            known = known || n == f;
+        EXPECT_TRUE(known) << "left behind: " << n;
+    }
+    fs::remove_all(work);
+}
+
+// clang-format off
+const Case cases[] = {
+    // Menu
+    {"menu_exit", 1, {"5. Reversal\n\n  Selection [Exit]? "}},
+    {"menu_invalid_option", 1, {"\n    Invalid option\n\n1. Word list\n"}},
+    {"menu_end_of_input", 1, {}},
+    // Every default of each program
+    {"reversal_defaults", 0, {"    The field \\d will be reversed.  It will be changed to \\w.\n"}},
+    {"sort_format_defaults", 0, {"\nCURRENT SORTING:\n  Do you want to sort the records [No]? "}},
+    {"word_list_defaults", 0, {"\nWORD LIST OUTPUT FEATURES:\n"}},
+    {"concordance_defaults", 0, {"\nINTERACTIVE CONCORDANCE OUTPUT FEATURES:\n"}},
+    {"word_segments_defaults", 0, {"    Input segments are required!\n"}},
+    // Reversal questions, record selection and range sorting
+    {"reversal_divider_fields_order", 0,
+     {"    Marker already given!\n", "      The punctuation ; will be used to divide this field.\n",
+      "    Markers after \\d:\n      The \\ex marker will be unchanged.\n"}},
+    {"reversal_selection_range_sorting", 0,
+     {"    Include records from b to m\n    Include records with\n      noun in the \\ps field\n"
+      "      and the \\ex field in the record\n    Exclude records with\n"
+      "      archaic anywhere in the record\n       or obs anywhere in the record\n",
+      "\nRANGE SORTING:\n"}},
+    {"reversal_marker_swap", 0,
+     {"    The field \\ge will be reversed.\n",
+      "    Markers after \\ge:\n      The \\ps marker will be changed to \\gr.\n"}},
+    // Collating sequences and ansq's own checking of them
+    {"word_list_collating_sequence", 0, {"    Main Sequence:       a=A b c ch d\n"}},
+    {"word_list_rejected_sequences", 0,
+     {"\n    ***Duplicate collating sequence element.***\n\n",
+      "\n    ***Too many sequence elements.***\n\n",
+      "\n    ***Main collating sequence required.***\n\n",
+      "      You must have a Main Sequence!\n",
+      "    Collating sequence elements must have less than 64 characters.\n",
+      "    missing.seq not found.\n",
+      "    Unrecognized symbol: x\n    bad_numbers.seq is a bad collating sequence file.\n",
+      "    No collating sequence found in no_sequence.seq\n"},
+     {"many_entries.seq", "no_main.seq", "bad_numbers.seq", "no_sequence.seq"}},
+    // Previous answer files
+    {"previous_file_edited", 0,
+     {"    missing.ans not found\n", "\n  Current answer file id is:\nA reversal of the\n",
+      "  Answer file name [previous_reversal.ans]? "},
+     {"previous_reversal.ans"}},
+    {"previous_file_other_writer", 0, {"  Record marker [\\lx]? "}, {"other_writer.ans"}},
+    {"bad_previous_file", 1,
+     {"    Unrecognized symbol: A\n    not_answers.ans is a bad answer file\n"},
+     {"not_answers.ans"}},
+    // Sort and format, output files and temporary files
+    {"sort_format_formatted", 0,
+     {"    Field marker required.\n", "    The \\ps field will continue in the previous column.\n",
+      "    Output file name required.\n", "    The output will be double spaced.\n"}},
+    {"sort_format_field_selection", 0,
+     {"    The following fields will be included: \\lx \\ge\n",
+      "    Include records with\n      the \\sn field in the record\n"}},
+    // Word programs: classes, segments, references, word and field selection, outputs
+    {"concordance_changes", 0,
+     {"    must be a letter\n", "    missing.txt not found.\n",
+      "    There are 4 words to be excluded.\n",
+      "      The text will print from column 16 to 16.\n"},
+     {"common_words.txt"}},
+    {"word_list_plain_text", 0, {"      Columns will print across the page.\n"}, {"two_outputs.ans"}},
+    {"word_segments_standard", 0,
+     {"  Change referencing [No]?   All references will be printed.\n",
+      "    Fields whose text is excluded: \\t\n"}},
+    // Answers refused and asked again
+    {"answers_checked", 0,
+     {"    Bad number\n", "    Must be yes or no\n", "    Too long\n", "    Invalid marker\n"}},
+    // Writing over an existing file, and the end of the input
+    {"existing_file_replaced", 0, {"\nout.ans exists.  Do you want to delete the existing file [Yes]? "},
+     {}, "existing.txt"},
+    {"existing_file_kept", 0, {}, {}, "existing.txt", "other.ans"},
+    {"existing_file_end_of_input", 1, {"Do you want to delete the existing file [Yes]? "}, {},
+     "existing.txt"},
+    {"file_cannot_be_opened", 0, {"\nCan't open file no_such_directory/out.ans\n"}},
+    {"name_end_of_input", 1, {"\n  Answer file name? "}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Scripts, AnsqCase, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<Case>& p) { return p.param.name; });
+
+} // namespace

@@ -1,0 +1,121 @@
+// Reading previous answer files: ansq's own files read back to the same text, other
+// writers' forms are understood, and files that are not answer files are refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ansq/reader.h"
+#include "ansq/writer.h"
+
+namespace ansq {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Every answer file the end-to-end cases expect ansq to write reads back to itself.
+TEST(AnswerFileReader, ReadsItsOwnFilesBackUnchanged) {
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(YX_SOURCE_DIR) / "tests/ansq/cases")) {
+        fs::path script = entry.path();
+        script.replace_extension(".script");
+        if (entry.path().extension() != ".ans" || !fs::exists(script)) continue;
+        std::string text = read_file(entry.path());
+        Answers a;
+        set_empty(a);
+        a.program = text.find("\\drev") != std::string::npos ? Program::reversal : Program::none;
+        ReadResult r = read_answer_text(text, a);
+        ASSERT_TRUE(r.ok) << entry.path() << ": " << r.bad_token;
+        EXPECT_EQ(answer_file_text(a), text) << entry.path();
+        ++files;
+    }
+    EXPECT_GT(files, 10);
+}
+
+TEST(AnswerFileReader, UnderstandsTheOtherWritersForms) {
+    Answers a;
+    set_empty(a);
+    std::string text = "\\id &&5&& Hdi\n"
+                       "\\inp 2048 3 \\lx 5 0 6 10\n"
+                       "\\tidx 5 SECOND.TMP FIRST.TMP\n"
+                       "\\rsel\n\\l a\n\\h\n\\s 4 anywhere text\n\\s 3 \\ps n\n"
+                       "\\OUTPUT 1 x.txt \\w \\c \\r 60 0 0 0 0\n"
+                       "\\out 0 second.txt w c r 70 2 50 1 1\n\\h Page\n  header\n"
+                       "\\mcng \\a \\b \\c\n";
+    ASSERT_TRUE(read_answer_text(text, a).ok);
+    EXPECT_EQ(a.id, "Hdi\n");
+    EXPECT_EQ(a.max_record, 2048);
+    EXPECT_EQ(a.markers[0], "\\lx");
+    EXPECT_EQ(a.kinds[1], 2);
+    EXPECT_EQ(a.markers[1], "");
+    EXPECT_EQ(a.markers[2], "\n");
+    EXPECT_EQ(a.references, 5);
+    EXPECT_EQ(a.temp1, "FIRST.TMP");
+    EXPECT_EQ(a.temp2, "SECOND.TMP");
+    EXPECT_EQ(a.range_low, "a");
+    EXPECT_EQ(a.range_high, "");
+    ASSERT_EQ(a.criteria.size(), 2u);
+    EXPECT_EQ(a.criteria[0].flags, crit_anywhere);
+    EXPECT_EQ(a.criteria[0].text, "anywhere text");
+    EXPECT_EQ(a.criteria[1].marker, "\\ps");
+    EXPECT_EQ(a.criteria[1].text, "n");
+    EXPECT_EQ(a.out1.file, "x.txt"); // fields are known by their first two letters
+    ASSERT_TRUE(a.out2);
+    EXPECT_EQ(a.out2->header, "Page\n  header\n");
+    EXPECT_EQ(a.marker_changes, (List{"\\a", "\\b"})); // an odd marker has no partner
+}
+
+TEST(AnswerFileReader, SkipsUnknownFieldsAndRefusesStrayTokens) {
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* bad;
+    };
+    const Case cases[] = {
+        {"\\wlis 1\n", true, ""},
+        {"\\notafield 1 2\n \\w 3\n\\xx more\n\\wlis 1\n", true, ""},
+        {"A note\n\\wlis 1\n", false, "A"},
+        {"\\wlis 1\n\\w\n", false, "\\w"},
+        {"\\wlis 1 2\n", false, "2"},
+        {"\\\n", false, "\\"},
+        {"", true, ""},
+    };
+    for (const auto& c : cases) {
+        Answers a;
+        set_empty(a);
+        ReadResult r = read_answer_text(c.text, a);
+        EXPECT_EQ(r.ok, c.ok) << c.text;
+        EXPECT_EQ(r.bad_token, c.bad) << c.text;
+    }
+}
+
+TEST(SequenceFileReader, TakesTheSequenceOnly) {
+    Answers a;
+    set_defaults(a, Program::word_list);
+    SequenceReadResult r =
+        read_sequence_text("Some text \\wlis 0\n\\cseq 0 1\n\\m a b\n   c\n\\i -\n\\out 0\n", a);
+    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(r.found);
+    EXPECT_FALSE(a.case_equal);
+    EXPECT_TRUE(a.from_right);
+    EXPECT_EQ(a.seq_main, (List{"a", "b", "c"}));
+    EXPECT_EQ(a.seq_ignore, (List{"-"}));
+    EXPECT_EQ(a.wlis, 1); // nothing else is taken from the file
+
+    Answers b;
+    EXPECT_FALSE(read_sequence_text("\\wlis 1\n", b).found);
+    SequenceReadResult bad = read_sequence_text("\\cseq y 0\n", b);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_EQ(bad.bad_token, "y");
+}
+
+} // namespace
+} // namespace ansq
