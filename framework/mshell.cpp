@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/dos/memory.h"
 #include "platform/settings.h"
 
 namespace {
@@ -59,7 +60,7 @@ const char* base_name(const char* path) {
 } // namespace
 
 void* tag_alloc(std::size_t size, const char* module, int line) {
-    void* block = std::malloc(size == 0 ? 1 : size);
+    void* block = dos::heap_alloc(size == 0 ? 1 : size);
     remember(block, size, module, line);
     return block;
 }
@@ -67,7 +68,7 @@ void* tag_alloc(std::size_t size, const char* module, int line) {
 void* tag_realloc(void* block, std::size_t size, const char* module, int line) {
     if (block == nullptr) return tag_alloc(size, module, line);
     auto old = reinterpret_cast<std::uintptr_t>(block);
-    void* moved = std::realloc(block, size == 0 ? 1 : size);
+    void* moved = dos::heap_realloc(block, size == 0 ? 1 : size);
     if (moved == nullptr) return nullptr;
     forget(old);
     remember(moved, size, module, line);
@@ -84,7 +85,7 @@ char* tag_strdup(const char* text, const char* module, int line) {
 void tag_free(void* block, const char* /*module*/, int /*line*/) {
     if (block == nullptr) return;
     forget(reinterpret_cast<std::uintptr_t>(block));
-    std::free(block);
+    dos::heap_free(block);
 }
 
 void tag_recording(bool on) {

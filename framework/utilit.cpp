@@ -8,6 +8,11 @@
 #include <string>
 
 #include "framework/mshell.h"
+#include "platform/dos/breaks.h"
+#include "platform/dos/console.h"
+#include "platform/dos/names.h"
+#include "platform/dos/program.h"
+#include "platform/dos/streams.h"
 
 bool screen_output = false;
 
@@ -16,41 +21,49 @@ namespace fwcon {
 // flag, the Ctrl-Break checking state, free space and the end of the program.
 
 void write_error(const char* text, std::size_t n) {
-    std::fwrite(text, 1, n, stderr);
+    dos::fwrite(text, 1, n, dos::std_err());
 }
 
 bool read_line(std::string& line) {
-    std::fflush(stdout);
-    line.clear();
-    int c;
-    while ((c = std::getchar()) != EOF && c != '\n')
-        line.push_back(static_cast<char>(c));
-    if (c == EOF && line.empty()) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
+    return dos::read_reply(line);
 }
 
 int read_key() {
-    return -1;
+    int key = dos::key_read();
+    return key < 0 ? -1 : key;
 }
+
 int poll_key() {
-    return -1;
+    int key = dos::key_poll();
+    return key < 0 ? -1 : key;
 }
-void hook_break(volatile int* /*flag*/) {}
-void unhook_break() {}
-bool g_checking = false;
+
+volatile int* g_flag = nullptr;
+void on_break() {
+    if (g_flag) *g_flag = 1;
+}
+void hook_break(volatile int* flag) {
+    g_flag = flag;
+    dos::set_break_handler(on_break);
+}
+void unhook_break() {
+    dos::set_break_handler(nullptr);
+    g_flag = nullptr;
+}
+bool take_break() {
+    return dos::take_break();
+}
 bool break_checking() {
-    return g_checking;
+    return dos::break_checking();
 }
 void set_break_checking(bool on) {
-    g_checking = on;
+    dos::set_break_checking(on);
 }
-std::int64_t free_space(const char* /*name*/) {
-    return -1;
+std::int64_t free_space(const char* name) {
+    return dos::free_bytes(name);
 }
 [[noreturn]] void end_program(int status) {
-    std::fflush(stdout);
-    std::exit(status);
+    dos::exit(status);
 }
 
 } // namespace fwcon
@@ -298,7 +311,7 @@ void break_hook_off() {
 }
 
 bool break_pending() {
-    bool set = g_break_flag != 0;
+    bool set = g_break_flag != 0 || (g_break_hook_installed && fwcon::take_break());
     g_break_flag = 0;
     return set;
 }

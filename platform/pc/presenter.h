@@ -38,7 +38,8 @@ void set_shift(uint8_t bits);
 int queued_keys();
 void clear_keys();
 
-// Mouse input in pixels of the current video mode; ignored when no driver is installed.
+// Mouse input in the driver's coordinates (the pixels of graphics modes; 8 a character cell in
+// text modes); ignored when no driver is installed.
 void mouse_move(int x, int y);
 void mouse_button(int button, bool down); // 0 left, 1 right
 
@@ -59,4 +60,6 @@ uint64_t video_generation();
 namespace pc {
 // Ctrl-Break: the break flag is raised (INT 1Bh) and key word 0000h is queued.
 void ctrl_break();
+// INT 16h function 1 with the kind of idle point to report when no key is waiting.
+bool poll_key(Idle how, uint16_t* peek = nullptr);
 } // namespace pc

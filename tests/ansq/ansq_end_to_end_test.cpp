@@ -148,6 +148,9 @@ const Case cases[] = {
       "      and the \\ex field in the record\n    Exclude records with\n"
       "      archaic anywhere in the record\n       or obs anywhere in the record\n",
       "\nRANGE SORTING:\n"}},
+    {"reversal_marker_swap", 0,
+     {"    The field \\ge will be reversed.\n",
+      "    Markers after \\ge:\n      The \\ps marker will be changed to \\gr.\n"}},
     // Collating sequences and ansq's own checking of them
     {"word_list_collating_sequence", 0, {"    Main Sequence:       a=A b c ch d\n"}},
     {"word_list_rejected_sequences", 0,
@@ -173,12 +176,19 @@ const Case cases[] = {
     {"sort_format_formatted", 0,
      {"    Field marker required.\n", "    The \\ps field will continue in the previous column.\n",
       "    Output file name required.\n", "    The output will be double spaced.\n"}},
+    {"sort_format_field_selection", 0,
+     {"    The following fields will be included: \\lx \\ge\n",
+      "    Include records with\n      the \\sn field in the record\n"}},
     // Word programs: classes, segments, references, word and field selection, outputs
     {"concordance_changes", 0,
      {"    must be a letter\n", "    missing.txt not found.\n",
       "    There are 4 words to be excluded.\n",
       "      The text will print from column 16 to 16.\n"},
      {"common_words.txt"}},
+    {"word_list_plain_text", 0, {"      Columns will print across the page.\n"}, {"two_outputs.ans"}},
+    {"word_segments_standard", 0,
+     {"  Change referencing [No]?   All references will be printed.\n",
+      "    Fields whose text is excluded: \\t\n"}},
     // Answers refused and asked again
     {"answers_checked", 0,
      {"    Bad number\n", "    Must be yes or no\n", "    Too long\n", "    Invalid marker\n"}},
@@ -188,6 +198,7 @@ const Case cases[] = {
     {"existing_file_kept", 0, {}, {}, "existing.txt", "other.ans"},
     {"existing_file_end_of_input", 1, {"Do you want to delete the existing file [Yes]? "}, {},
      "existing.txt"},
+    {"file_cannot_be_opened", 0, {"\nCan't open file no_such_directory/out.ans\n"}},
     {"name_end_of_input", 1, {"\n  Answer file name? "}},
 };
 // clang-format on

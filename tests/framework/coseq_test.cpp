@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "captured_error.h"
+
 #include <string>
 #include <vector>
 
@@ -113,9 +115,9 @@ TEST(CollatingSequence, BuildErrors) {
                            nullptr, nullptr, '=');
         EXPECT_EQ(seq, nullptr);
         EXPECT_EQ(sequence_error, c.error);
-        testing::internal::CaptureStderr();
+        capture_error();
         report_sequence_error();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+        EXPECT_EQ(captured_error(), c.message);
     }
     EXPECT_EQ(build_sequence(false, false, nullptr, nullptr, nullptr, nullptr, '='), nullptr);
     EXPECT_EQ(sequence_error, 4);
@@ -222,9 +224,9 @@ TEST(SortKey, TextKeyRecordsCompareAndWarn) {
     EXPECT_STREQ(c->text, "c");
     EXPECT_EQ(b->text, nullptr);
     EXPECT_EQ(b->count, 1);
-    testing::internal::CaptureStderr();
+    capture_error();
     KeyRecord* cut = make_text_key(seq, "abcdabcd", false, 5);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(captured_error(),
               "\n*** Warning - Maximum key size of 5 exceeded. Increase the value of\n"
               "              the first parameter of the \\inp field in the answer file.\n\n");
     ASSERT_NE(cut, nullptr);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "captured_error.h"
+
 #include <string>
 #include <vector>
 
@@ -141,9 +143,9 @@ TEST(RecordKey, OverflowWarnsOnceAndKeepsTheCutKey) {
     DefaultSequence d;
     Markers markers{"\\w", "\\d"};
     Record r{"\\w abcdef\n", "\\d ghijkl\n"};
-    testing::internal::CaptureStderr();
+    capture_error();
     KeyRecord* k = make_record_key(d.seq, r, 6);
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = captured_error();
     EXPECT_EQ(key_string(k), "abcde");
     EXPECT_EQ(err, "\n*** Warning - Maximum key size of 6 exceeded. Increase the value of\n"
                    "              the first parameter of the \\inp field in the answer file.\n\n");

@@ -126,3 +126,28 @@ TEST(SortedList, FreesEveryBlock) {
     EXPECT_EQ(tag_live_blocks(), 0u);
     tag_recording(false);
 }
+
+TEST(SortedList, FailedGrowthLeavesTheListUnchanged) {
+    List* list = list_new();
+    static char x[] = "x";
+    for (int i = 1; i <= 127; ++i)
+        ASSERT_EQ(list_insert(&list, x, 0), 0);
+    setenv("YX_HEAP_FAIL", "1", 1); // the next allocation fails
+    EXPECT_EQ(list_insert(&list, x, 0), 1);
+    unsetenv("YX_HEAP_FAIL");
+    EXPECT_EQ(list->count, 127);
+    EXPECT_EQ(list->room, 128);
+    EXPECT_EQ(list_insert(&list, x, 0), 0);
+    EXPECT_EQ(list->count, 128);
+    list_free(list, nullptr);
+}
+
+TEST(SortedList, NewListWithoutMemoryTellsAndWaitsForAKey) {
+    EXPECT_EXIT(
+        {
+            std::freopen("/dev/null", "r", stdin);
+            setenv("YX_HEAP_FAIL", "1", 1);
+            std::exit(list_new() == nullptr ? 7 : 0);
+        },
+        testing::ExitedWithCode(7), "Not enough memory for data structure!");
+}

@@ -165,7 +165,7 @@ TEST(ExitRoutine, ErrorExitOnTheScreenWaitsForEnterThenCloses) {
             screen_output = true;
             exit_program(1, false);
         },
-        testing::ExitedWithCode(1), "Press <ENTER> to clear screen and exit: \n\\[closed\\]");
+        testing::ExitedWithCode(1), "Press <ENTER> to clear screen and exit: .?\n\\[closed\\]");
 }
 
 TEST(ExitRoutine, MemoryFailureNamesWhatWasBeingCreated) {

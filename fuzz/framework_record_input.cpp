@@ -1,0 +1,133 @@
+// Fuzz target: a collating sequence and a text, both from the fuzzer's bytes, read as records;
+// each record is keyed and tested.
+//
+// Layout of the input: byte 0 flags (bit 0 case folding, bit 1 right to left, bit 2 a record
+// marker given as one character, bits 3-7 max_key_size / 8), then sequence entries one a line
+// up to a NUL byte (a line starting with "s " is a secondary entry, "i " ignore, "b " break,
+// "p " a field test pattern, any other a main entry), then the text.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "framework/coseq.h"
+#include "framework/getinp.h"
+#include "framework/key.h"
+#include "framework/mshell.h"
+#include "framework/rkycre.h"
+#include "framework/sseq.h"
+#include "framework/utilit.h"
+
+namespace {
+
+struct Lists {
+    std::vector<std::string> main, secondary, ignore, breaks, patterns;
+};
+
+List* make_list(std::vector<std::string>& texts) {
+    if (texts.empty()) return nullptr;
+    List* list = list_new();
+    for (auto& t : texts)
+        list_insert(&list, t.data(), 0);
+    return list;
+}
+
+std::string input_path() {
+    static std::string path = "/tmp/yx_fuzz_records_" + std::to_string(getpid());
+    return path;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    // Messages (NUL bytes, long words, key overflow) go nowhere.
+    static bool quiet = [] {
+        ScreenHooks hooks;
+        hooks.put_text = [](const char*) {};
+        hooks.put_char = [](int) {};
+        set_screen_hooks(hooks);
+        screen_output = true;
+        return true;
+    }();
+    (void)quiet;
+
+    std::uint8_t flags = data[0];
+    std::size_t max_key_size = (flags >> 3) * 8u + 3u;
+    const char* end = static_cast<const char*>(std::memchr(data + 1, 0, size - 1));
+    if (end == nullptr) return 0;
+    std::string spec(reinterpret_cast<const char*>(data + 1), end);
+    std::string text(end + 1, reinterpret_cast<const char*>(data) + size);
+
+    Lists lists;
+    std::size_t at = 0;
+    while (at <= spec.size()) {
+        std::size_t nl = spec.find('\n', at);
+        std::string line = spec.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+        at = nl == std::string::npos ? spec.size() + 1 : nl + 1;
+        if (line.empty()) continue;
+        if (line.rfind("s ", 0) == 0) {
+            lists.secondary.push_back(line.substr(2));
+        } else if (line.rfind("i ", 0) == 0) {
+            lists.ignore.push_back(line.substr(2));
+        } else if (line.rfind("b ", 0) == 0) {
+            lists.breaks.push_back(line.substr(2));
+        } else if (line.rfind("p ", 0) == 0) {
+            lists.patterns.push_back(line.substr(2));
+        } else {
+            lists.main.push_back(line);
+        }
+    }
+    List* main = make_list(lists.main);
+    List* secondary = make_list(lists.secondary);
+    List* ignore = make_list(lists.ignore);
+    List* breaks = make_list(lists.breaks);
+    Sequence* seq = build_sequence(flags & 1, flags & 2, main, secondary, ignore, breaks, '=');
+    list_free(main, nullptr);
+    list_free(secondary, nullptr);
+    list_free(ignore, nullptr);
+    list_free(breaks, nullptr);
+    if (seq == nullptr) return 0;
+
+    if (std::FILE* f = std::fopen(input_path().c_str(), "wb")) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    static char backslash_w[] = "\\w";
+    static char hash[] = "#";
+    record_marker = (flags & 4) ? hash : backslash_w;
+    static char key_marker[] = "\\w";
+    record_key_markers = list_new();
+    list_insert(&record_key_markers, key_marker, 0);
+    List* tests = list_new();
+    for (std::size_t i = 0; i < lists.patterns.size(); ++i) {
+        list_insert(
+            &tests,
+            new_select_test(static_cast<std::uint8_t>(i & 7), "\\w", lists.patterns[i].c_str()), 0);
+    }
+
+    reset_input();
+    input_files = list_new();
+    list_insert(&input_files, tag_strdup(input_path().c_str(), __FILE__, __LINE__), 0);
+    interactive_inputs = 0;
+    std::vector<char> buffer(max_key_size);
+    if (open_next_input(nullptr, "Input file? ") != nullptr) {
+        List* record = nullptr;
+        while (read_record(seq, &record, buffer.data(), buffer.size()) == 0) {
+            KeyRecord* key = make_record_key(seq, record, max_key_size);
+            free_key(key);
+            select_record(record, tests, seq->folds_case());
+        }
+    }
+    reset_input();
+    list_free(input_files, list_release_block);
+    input_files = nullptr;
+    list_free(tests, free_select_test);
+    list_free(record_key_markers, nullptr);
+    record_key_markers = nullptr;
+    free_sequence(seq);
+    return 0;
+}

@@ -1,0 +1,16 @@
+// The window and terminal presenters; each returns nullptr when it cannot run here.
+#pragma once
+
+#include <memory>
+
+#include "platform/pc/presenter.h"
+
+namespace host {
+
+std::unique_ptr<pc::Presenter> make_sdl();
+std::unique_ptr<pc::Presenter> make_tty();
+
+// Console key reads (dos::key_read, con_getch, the key poll) come from the presenter while on.
+void console_keys(bool on);
+
+} // namespace host

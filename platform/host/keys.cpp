@@ -1,0 +1,187 @@
+// Key names and characters to BIOS key words.
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/host/internal/keys.h"
+#include "platform/pc/frame.h"
+
+namespace host {
+namespace {
+
+// Set-1 scan codes of the US layout: unshifted and shifted character of each key.
+struct KeyCap {
+    char plain, shifted;
+    uint8_t scan;
+};
+constexpr KeyCap kCaps[] = {
+    {'1', '!', 0x02}, {'2', '@', 0x03},  {'3', '#', 0x04}, {'4', '$', 0x05}, {'5', '%', 0x06},
+    {'6', '^', 0x07}, {'7', '&', 0x08},  {'8', '*', 0x09}, {'9', '(', 0x0A}, {'0', ')', 0x0B},
+    {'-', '_', 0x0C}, {'=', '+', 0x0D},  {'q', 'Q', 0x10}, {'w', 'W', 0x11}, {'e', 'E', 0x12},
+    {'r', 'R', 0x13}, {'t', 'T', 0x14},  {'y', 'Y', 0x15}, {'u', 'U', 0x16}, {'i', 'I', 0x17},
+    {'o', 'O', 0x18}, {'p', 'P', 0x19},  {'[', '{', 0x1A}, {']', '}', 0x1B}, {'a', 'A', 0x1E},
+    {'s', 'S', 0x1F}, {'d', 'D', 0x20},  {'f', 'F', 0x21}, {'g', 'G', 0x22}, {'h', 'H', 0x23},
+    {'j', 'J', 0x24}, {'k', 'K', 0x25},  {'l', 'L', 0x26}, {';', ':', 0x27}, {'\'', '"', 0x28},
+    {'`', '~', 0x29}, {'\\', '|', 0x2B}, {'z', 'Z', 0x2C}, {'x', 'X', 0x2D}, {'c', 'C', 0x2E},
+    {'v', 'V', 0x2F}, {'b', 'B', 0x30},  {'n', 'N', 0x31}, {'m', 'M', 0x32}, {',', '<', 0x33},
+    {'.', '>', 0x34}, {'/', '?', 0x35},  {' ', ' ', 0x39},
+};
+
+struct Special {
+    const char* name;
+    uint16_t plain, shift, ctrl, alt;
+};
+constexpr Special kSpecials[] = {
+    {"enter", 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},     {"esc", 0x011B, 0x011B, 0x011B, 0x0100},
+    {"escape", 0x011B, 0x011B, 0x011B, 0x0100},    {"tab", 0x0F09, 0x0F00, 0x9400, 0xA500},
+    {"backspace", 0x0E08, 0x0E08, 0x0E7F, 0x0E00}, {"space", 0x3920, 0x3920, 0x3920, 0x3920},
+    {"up", 0x4800, 0x4800, 0x8D00, 0x9800},        {"down", 0x5000, 0x5000, 0x9100, 0xA000},
+    {"left", 0x4B00, 0x4B00, 0x7300, 0x9B00},      {"right", 0x4D00, 0x4D00, 0x7400, 0x9D00},
+    {"home", 0x4700, 0x4700, 0x7700, 0x9700},      {"end", 0x4F00, 0x4F00, 0x7500, 0x9F00},
+    {"pgup", 0x4900, 0x4900, 0x8400, 0x9900},      {"pgdn", 0x5100, 0x5100, 0x7600, 0xA100},
+    {"insert", 0x5200, 0x5200, 0x9200, 0xA200},    {"delete", 0x5300, 0x5300, 0x9300, 0xA300},
+};
+
+const KeyCap* cap_of(char c) {
+    for (const auto& k : kCaps)
+        if (k.plain == c || k.shifted == c) return &k;
+    return nullptr;
+}
+
+} // namespace
+
+uint8_t scan_of(char ch) {
+    const KeyCap* k = cap_of(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+    return k && std::isalnum(static_cast<unsigned char>(ch)) ? k->scan : 0;
+}
+
+uint16_t key_for_char(uint8_t ch, bool* shifted) {
+    if (shifted) *shifted = false;
+    if (ch == '\r' || ch == '\n') return 0x1C0D;
+    if (ch == '\t') return 0x0F09;
+    if (ch == 8) return 0x0E08;
+    if (ch == 27) return 0x011B;
+    if (ch >= 1 && ch <= 26)
+        return static_cast<uint16_t>(scan_of(static_cast<char>('a' + ch - 1)) << 8 | ch);
+    if (ch < 128) {
+        if (const KeyCap* k = cap_of(static_cast<char>(ch))) {
+            if (shifted) *shifted = k->shifted == static_cast<char>(ch) && k->plain != k->shifted;
+            return static_cast<uint16_t>(k->scan << 8 | ch);
+        }
+    }
+    return ch;
+}
+
+bool key_by_name(std::string_view name, NamedKey& key) {
+    key = NamedKey{};
+    uint8_t mods = 0;
+    std::string rest(name);
+    for (auto& c : rest)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (;;) {
+        auto plus = rest.find('+');
+        if (plus == std::string::npos || plus == 0 || plus + 1 == rest.size()) break;
+        std::string mod = rest.substr(0, plus);
+        if (mod == "shift")
+            mods |= kLeftShift;
+        else if (mod == "ctrl")
+            mods |= kCtrl;
+        else if (mod == "alt")
+            mods |= kAlt;
+        else
+            return false;
+        rest = rest.substr(plus + 1);
+    }
+    key.shift = mods;
+    if (rest.size() > 2 && rest[0] == '0' && rest[1] == 'x') {
+        char* end = nullptr;
+        unsigned long v = std::strtoul(rest.c_str() + 2, &end, 16);
+        if (*end || v > 0xFFFF) return false;
+        key.word = static_cast<uint16_t>(v);
+        return true;
+    }
+    if (rest == "break" && (mods & kCtrl)) {
+        key.ctrl_break = true;
+        return true;
+    }
+    for (const auto& s : kSpecials) {
+        if (rest == s.name) {
+            key.word = (mods & kAlt)         ? s.alt
+                       : (mods & kCtrl)      ? s.ctrl
+                       : (mods & kLeftShift) ? s.shift
+                                             : s.plain;
+            return true;
+        }
+    }
+    if (rest.size() >= 2 && rest[0] == 'f' && std::isdigit(static_cast<unsigned char>(rest[1]))) {
+        int n = std::atoi(rest.c_str() + 1);
+        if (n < 1 || n > 12 || rest.size() > 3) return false;
+        uint8_t scan = 0;
+        if (n <= 10) {
+            uint8_t base = (mods & kAlt)         ? 0x68
+                           : (mods & kCtrl)      ? 0x5E
+                           : (mods & kLeftShift) ? 0x54
+                                                 : 0x3B;
+            scan = static_cast<uint8_t>(base + n - 1);
+        } else {
+            uint8_t base = (mods & kAlt)         ? 0x8B
+                           : (mods & kCtrl)      ? 0x89
+                           : (mods & kLeftShift) ? 0x87
+                                                 : 0x85;
+            scan = static_cast<uint8_t>(base + n - 11);
+        }
+        key.word = static_cast<uint16_t>(scan << 8);
+        return true;
+    }
+    if (rest.size() == 1) {
+        char c = rest[0];
+        const KeyCap* k = cap_of(c);
+        if (!k) return false;
+        if (mods & kAlt) {
+            if (std::isdigit(static_cast<unsigned char>(c))) {
+                key.word = static_cast<uint16_t>((c == '0' ? 0x81 : 0x78 + (c - '1')) << 8);
+            } else {
+                key.word = static_cast<uint16_t>(k->scan << 8);
+            }
+        } else if (mods & kCtrl) {
+            if (!std::isalpha(static_cast<unsigned char>(c))) return false;
+            key.word = static_cast<uint16_t>(k->scan << 8 | (c - 'a' + 1));
+        } else if (mods & kLeftShift) {
+            key.word = static_cast<uint16_t>(k->scan << 8 | static_cast<uint8_t>(k->shifted));
+        } else {
+            key.word = static_cast<uint16_t>(k->scan << 8 | static_cast<uint8_t>(k->plain));
+        }
+        return true;
+    }
+    return false;
+}
+
+bool cp437_from_unicode(uint32_t cp, uint8_t& out) {
+    if (cp >= 0x20 && cp < 0x7F) {
+        out = static_cast<uint8_t>(cp);
+        return true;
+    }
+    char utf8[5] = {};
+    if (cp < 0x80) {
+        utf8[0] = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        utf8[0] = static_cast<char>(0xC0 | cp >> 6);
+        utf8[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        utf8[0] = static_cast<char>(0xE0 | cp >> 12);
+        utf8[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        utf8[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        return false;
+    }
+    for (int c = 128; c < 256; ++c) {
+        if (std::strcmp(pc::cp437_to_utf8(static_cast<uint8_t>(c)), utf8) == 0) {
+            out = static_cast<uint8_t>(c);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace host

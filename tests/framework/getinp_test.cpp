@@ -1,0 +1,254 @@
+#include "framework/getinp.h"
+
+#include <gtest/gtest.h>
+
+#include "captured_error.h"
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/coseq.h"
+#include "framework/mshell.h"
+#include "framework/sseq.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Records = std::vector<std::vector<std::string>>;
+
+// Fixture files in a directory of their own.
+struct Dir {
+    fs::path path;
+    Dir() {
+        path = fs::temp_directory_path() / ("yx_getinp_" + std::to_string(getpid()));
+        fs::create_directories(path);
+    }
+    ~Dir() { fs::remove_all(path); }
+    std::string file(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path / name, std::ios::binary) << bytes;
+        return (path / name).string();
+    }
+};
+
+struct Sequence94 {
+    Sequence* seq = nullptr;
+    explicit Sequence94(std::vector<std::string> extra = {}) {
+        std::vector<std::string> texts;
+        for (int c = '!'; c <= '~'; ++c)
+            texts.emplace_back(1, static_cast<char>(c));
+        for (auto& e : extra)
+            texts.push_back(e);
+        List* main = list_new();
+        for (auto& t : texts)
+            list_insert(&main, t.data(), 0);
+        seq = build_sequence(false, false, main, nullptr, nullptr, nullptr, '=');
+        list_free(main, nullptr);
+    }
+    ~Sequence94() { free_sequence(seq); }
+};
+
+void use_files(const std::vector<std::string>& names) {
+    reset_input();
+    list_free(input_files, list_release_block);
+    input_files = list_new();
+    for (const auto& n : names)
+        list_insert(&input_files, tag_strdup(n.c_str(), "test", 0), 0);
+    interactive_inputs = 0;
+}
+
+Records read_all(const Sequence* seq, std::size_t size = 81) {
+    Records out;
+    EXPECT_NE(open_next_input(nullptr, "Input file? "), nullptr);
+    std::vector<char> buffer(size);
+    List* record = nullptr;
+    int status;
+    while ((status = read_record(seq, &record, buffer.data(), size)) == 0) {
+        std::vector<std::string> fields;
+        for (std::int32_t i = 1; i <= record->count; ++i)
+            fields.push_back(record->get<char>(i));
+        out.push_back(fields);
+    }
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(read_record(seq, &record, buffer.data(), size), -1);
+    return out;
+}
+
+} // namespace
+
+TEST(RecordInput, SplitsRecordsAndFields) {
+    Sequence94 d;
+    Dir dir;
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        Records records;
+    } cases[] = {
+        {"lf", {"\\w one\n\\d def\n\n\\w two\n"}, {{"\\w one\n", "\\d def\n\n"}, {"\\w two\n"}}},
+        {"crlf",
+         {"\\w one\r\n\\d def\r\n\r\n\\w two\r\n"},
+         {{"\\w one\n", "\\d def\n\n"}, {"\\w two\n"}}},
+        {"text first", {"intro text\n\\w a\n"}, {{"intro text\n"}, {"\\w a\n"}}},
+        {"backslash inside a line", {"\\w a \\d b\\x c\n"}, {{"\\w a ", "\\d b", "\\x c\n"}}},
+        {"no final newline", {"\\w a\n\\d x"}, {{"\\w a\n", "\\d x"}}},
+        {"empty", {""}, {}},
+        {"marker at the very end", {"\\w a\n\\w"}, {{"\\w a\n"}, {"\\w"}}},
+        {"next file starts with the marker",
+         {"\\w a\n\\d x", "\\w b\n"},
+         {{"\\w a\n", "\\d x"}, {"\\w b\n"}}},
+        {"records run on across files",
+         {"\\w a\n\\d x\n", "", "\\d y\n\\w b\n"},
+         {{"\\w a\n", "\\d x\n", "\\d y\n"}, {"\\w b\n"}}},
+        {"other markers", {"\\wx a\n\\w b\n"}, {{"\\wx a\n"}, {"\\w b\n"}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < c.files.size(); ++i) {
+            names.push_back(dir.file("in" + std::to_string(i), c.files[i]));
+        }
+        use_files(names);
+        EXPECT_EQ(read_all(d.seq), c.records) << c.name;
+    }
+}
+
+TEST(RecordInput, NulBytesBecomeSpacesWithAMessage) {
+    Sequence94 d;
+    Dir dir;
+    use_files({dir.file("nul", std::string("\\w a\0b\n", 7))});
+    capture_error();
+    Records r = read_all(d.seq);
+    std::string err = captured_error();
+    EXPECT_EQ(r, (Records{{"\\w a b\n"}}));
+    EXPECT_EQ(err, "\nNUL character found in input file. The YX programs cannot handle NUL "
+                   "characters\nin the input. Converting the NUL character to a space.\n");
+}
+
+TEST(RecordInput, OneCharacterRecordMarker) {
+    Sequence94 d;
+    Dir dir;
+    char hash[] = "#";
+    record_marker = hash;
+    use_files({dir.file("hash", "##a \\b c#d\n#")});
+    EXPECT_EQ(read_all(d.seq), (Records{{"a \\b c"}, {"d\n"}}));
+    record_marker = nullptr;
+}
+
+TEST(Tokens, LongWordsAreCutOnceAndLongRunsSplitSilently) {
+    Sequence94 d;
+    Dir dir;
+    std::string word80(80, 'w');
+    std::string spaces(100, ' ');
+    use_files({dir.file("long", word80 + spaces + word80 + "\n")});
+    ASSERT_NE(open_next_input(nullptr, "Input file? "), nullptr);
+    char buffer[81];
+    capture_error();
+    std::vector<std::pair<int, std::string>> tokens;
+    int kind;
+    while ((kind = next_input_token(d.seq, buffer, sizeof buffer)) != kTokenEnd) {
+        tokens.emplace_back(kind, buffer);
+    }
+    std::string err = captured_error();
+    std::string word79(79, 'w');
+    EXPECT_EQ(tokens, (std::vector<std::pair<int, std::string>>{{kTokenWord, word79},
+                                                                {kTokenOther, std::string(79, ' ')},
+                                                                {kTokenOther, std::string(21, ' ')},
+                                                                {kTokenWord, word79},
+                                                                {kTokenOther, "\n"}}));
+    EXPECT_EQ(err, "\nThe maximum word size of 79 has been exceeded on the word\n" + word79 +
+                       "\nTruncating the word to 79 characters.\nIncrease the maximum key size "
+                       "in the \\inp field of the answer file to\ncorrect this problem.\n");
+}
+
+TEST(Tokens, MultiCharacterElementsAndKinds) {
+    // Letters only: digits and punctuation belong to no element.
+    std::vector<std::string> letters;
+    for (char c = 'a'; c <= 'z'; ++c)
+        letters.emplace_back(1, c);
+    letters.push_back("ch");
+    letters.push_back("\\");
+    List* main = list_new();
+    for (auto& t : letters)
+        list_insert(&main, t.data(), 0);
+    Sequence* seq = build_sequence(false, false, main, nullptr, nullptr, nullptr, '=');
+    list_free(main, nullptr);
+    Dir dir;
+    use_files({dir.file("words", "\\w chat, 42x\\d y")});
+    ASSERT_NE(open_next_input(nullptr, "Input file? "), nullptr);
+    char buffer[81];
+    std::vector<std::pair<int, std::string>> tokens;
+    int kind;
+    while ((kind = next_input_token(seq, buffer, sizeof buffer)) != kTokenEnd) {
+        tokens.emplace_back(kind, buffer);
+    }
+    EXPECT_EQ(tokens, (std::vector<std::pair<int, std::string>>{{kTokenMarker, "\\w"},
+                                                                {kTokenOther, " "},
+                                                                {kTokenWord, "chat"},
+                                                                {kTokenOther, ", 42"},
+                                                                {kTokenWord, "x"},
+                                                                {kTokenMarker, "\\d"},
+                                                                {kTokenOther, " "},
+                                                                {kTokenWord, "y"}}));
+    EXPECT_STREQ(last_marker(), "\\d");
+    free_sequence(seq);
+}
+
+TEST(InputFiles, UnreadableNameIsAskedForAtTheTerminal) {
+    Sequence94 d;
+    Dir dir;
+    std::string a = dir.file("a", "\\w a\n");
+    std::string c = dir.file("c", "\\w c\n");
+    std::string b = dir.file("b", "\\w b\n");
+    std::string answers = dir.file("answers", b + "\n");
+    EXPECT_EXIT(
+        {
+            std::freopen(answers.c_str(), "r", stdin);
+            use_files({a, (dir.path / "missing").string(), c});
+            Records r = read_all(d.seq);
+            std::fprintf(stderr, "records %zu, list %s\n", r.size(),
+                         input_files->get<const char>(2));
+            std::exit(r == Records{{"\\w a\n"}, {"\\w b\n"}, {"\\w c\n"}} ? 0 : 5);
+        },
+        testing::ExitedWithCode(0), "cannot open .*missing for input.*records 3, list .*b");
+}
+
+TEST(InputFiles, FirstNameRequiredAndTheEndOfTheConsoleEndsTheRun) {
+    Dir dir;
+    std::string empty = dir.file("empty", "");
+    EXPECT_EXIT(
+        {
+            std::freopen(empty.c_str(), "r", stdin);
+            reset_input();
+            list_free(input_files, list_release_block);
+            input_files = nullptr;
+            interactive_inputs = 1;
+            open_next_input(nullptr, "Input file? ");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), "Input file\\? Input file name required!");
+}
+
+TEST(RecordInput, MemoryFailureKeepsWhatWasGathered) {
+    Sequence94 d;
+    Dir dir;
+    std::string name = dir.file("big", "\\w head\n\\d one\n\\d two\n");
+    EXPECT_EXIT(
+        {
+            std::freopen("/dev/null", "r", stdin);
+            use_files({name});
+            open_next_input(nullptr, "Input file? ");
+            char buffer[81];
+            List* record = nullptr;
+            // Blocks: the look-ahead buffer, the record list (two), the first field; the
+            // second field's block fails.
+            setenv("YX_HEAP_FAIL", "5", 1);
+            int status = read_record(d.seq, &record, buffer, sizeof buffer);
+            bool kept = record != nullptr && record->count == 1 &&
+                        std::string(record->get<char>(1)) == "\\w head\n";
+            std::exit(status == 1 && kept ? 0 : 9);
+        },
+        testing::ExitedWithCode(0), "");
+}
