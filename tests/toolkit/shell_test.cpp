@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
 #include <unistd.h>
 
 namespace {
@@ -30,9 +31,8 @@ protected:
     void SetUp() override {
         ASSERT_EQ(str_open(YX_BIN_DIR "/ORVA.STR"), 0);
         m.install(false);
-        // One log per test and process: tests run in parallel, from several builds at once.
-        log_ = testing::TempDir() + "/exec-" + std::to_string(::getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
+        // Each test runs in a process of its own, side by side with the others.
+        log_ = testing::TempDir() + "/exec-" + std::to_string(::getpid()) + ".log";
         std::remove(log_.c_str());
         ::setenv("YX_EXEC", "log", 1);
         ::setenv("YX_EXEC_LOG", log_.c_str(), 1);
