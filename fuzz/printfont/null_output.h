@@ -1,0 +1,13 @@
+// An output that keeps nothing, for the fuzz targets.
+#pragma once
+
+#include "printfont/internal/host.h"
+
+class NullOutput final : public prt_host::Output {
+public:
+    bool write(const std::uint8_t*, std::size_t) override { return true; }
+    bool flush() override { return true; }
+    bool close() override { return true; }
+    bool is_device() const override { return true; }
+    bool is_stdout() const override { return false; }
+};

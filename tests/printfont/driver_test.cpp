@@ -1,0 +1,159 @@
+// The printer driver: descriptions, their statuses, the commands, the imitations of bold,
+// underline and wide characters, horizontal moves, half lines and bit-image graphics.
+#include "test_support.h"
+
+namespace {
+
+using namespace prt_test;
+using printer_files::Command;
+using printer_files::Description;
+
+// A description whose commands are readable tags, written to the file CAPTURE.
+Description tag_printer() {
+    Description d;
+    d.device = "CAPTURE";
+    d.real_underline = true;
+    d.default_spacing = 30;
+    d.default_pitch = 12;
+    d.move_step = 4;
+    d.commands = {
+        {1, "<init>"},   {'v', "<v%d>"}, {'g', "<g%d>"}, {10, "<10cpi>"}, {8, "<12cpi>"},
+        {7, "<17cpi>"},  {20, "<bs>"},   {21, "</bs>"},  {19, "<step>"},  {'s', "<unit>"},
+        {30, "<ul>"},    {31, "</ul>"},  {'b', "<b>"},   {'r', "<r>"},    {'e', "<e>"},
+        {'d', "<down>"}, {'u', "<up>"},  {'1', "<one>"}, {'p', "<p>"},
+    };
+    return d;
+}
+
+class Driver : public PrinterTest {
+protected:
+    std::string print(const Description& d, const std::string& text) {
+        put("TAGS.PRT", description_file(d));
+        ScopedEnv prtdir("PRTDIR", dir_.string());
+        EXPECT_TRUE(prt_open("TAGS:"));
+        EXPECT_EQ(prt_status(), PRT_DESC_LOADED);
+        prt_write(text);
+        EXPECT_TRUE(prt_finish());
+        return get("CAPTURE");
+    }
+};
+
+TEST_F(Driver, OpeningSendsInitialisationSpacingAndPitch) {
+    EXPECT_EQ(print(tag_printer(), "ab\n"), "<init><v30><10cpi>ab\r\n");
+}
+
+TEST_F(Driver, CodesBecomeCommands) {
+    struct Case {
+        std::string text, sent;
+    } cases[] = {
+        {"|-a b|_", "<ul>a b</ul>"},
+        {"|ex|r", "<e>x <r>"}, // no wide-by-itself: a space follows
+        {"|h07a|h10b|h12", "<17cpi>a<12cpi>b<10cpi>"},
+        {"|v24x", "<v24>x"},
+        {"|1|p|q", "<one><p>\x19q"},
+        {"a\bb", "a<bs>\b</bs>b"}, // overstrike mode until the next printable character
+        {"|d", "<bs><down><v15>\n<v30></bs>"},
+        {"|h1x", "|h1x"}, // not two digits: the bytes as they came
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(print(tag_printer(), c.text + "\n"), "<init><v30><10cpi>" + c.sent + "\r\n")
+            << c.text;
+    }
+}
+
+TEST_F(Driver, ImitatesBoldUnderlineAndWide) {
+    Description d = tag_printer();
+    d.real_underline = false;
+    d.commands.erase(std::remove_if(d.commands.begin(), d.commands.end(),
+                                    [](const Command& c) { return c.code == 'b' || c.code == 30; }),
+                     d.commands.end());
+    // No bold command: each character struck three times; underline by overstriking "_".
+    EXPECT_EQ(print(d, "|bab|r|-c d|_\n"), "<init><v30><10cpi>a\ba\bab\bb\bb<r>_\bc__\bd</ul>\r\n");
+    // With a move command the strikes are shifted by one unit.
+    d.move_command = true;
+    d.commands.push_back({'h', "<h%d>"});
+    EXPECT_EQ(print(d, "|ba\n"), "<init><v30><h12>a\b<h1>a<h11>a<h12>\r\n");
+}
+
+TEST_F(Driver, SpaceUnitsBecomeMoves) {
+    Description d = tag_printer();
+    // Without a move command: one step command per full step, then single units.
+    EXPECT_EQ(print(d, "a|s|s|s|s|s|sb\n"), "<init><v30><10cpi>a<step><unit><unit>b\r\n");
+    d.move_command = true;
+    d.commands.push_back({'h', "<h%d>"});
+    EXPECT_EQ(print(d, "a|s|s|s|s|s|sb\n"), "<init><v30><h12>a<h4> <h2> <h12>b\r\n");
+}
+
+TEST_F(Driver, GraphicsCountForms) {
+    const std::string cols(6, '\x11'); // two columns of three bytes
+    Description d = tag_printer();
+    d.column_bytes = 3;
+    d.commands[2] = {'g', std::string("\x1b*'%c\0", 6)};
+    EXPECT_EQ(print(d, "|g02" + cols + "x\n"),
+              "<init><v30><10cpi>\x1b*'" + std::string("\x02\x00", 2) + cols + "x\r\n");
+
+    // "%c" elsewhere: at most 127 columns a command.
+    d.commands[2] = {'g', "<g%c>"};
+    std::string glyphs;
+    for (int i = 0; i < 2; ++i)
+        glyphs += "|g99" + std::string(99 * 3, '\x01');
+    std::string sent = print(d, glyphs + "\n");
+    EXPECT_EQ(sent.substr(0, 22), "<init><v30><10cpi><g\x7f>");
+    EXPECT_EQ(sent.substr(22 + 127 * 3, 4), "<g\x47>"); // 198 - 127 = 71 columns
+    EXPECT_EQ(sent.size(), 18 + 4 + 4 + 198 * 3 + 2);
+}
+
+TEST_F(Driver, GraphicsOverprintUnderlineAndBold) {
+    Description d = tag_printer();
+    d.column_bytes = 3;
+    const std::string z(2, '\0');
+    // Two columns, back to their start (byte 30), overprinted.
+    EXPECT_EQ(print(d, "|g02\x40" + z + "\x04" + z + "\x1e|g02\x02" + z + "\x20" + z + " \n"),
+              "<init><v30><10cpi><g2>\x42" + z + "\x24" + z + " \r\n");
+    // Underlined: the lowest dot of every column; bold: each column ORed with its neighbour.
+    EXPECT_EQ(print(d, "|-|b|g02\x40" + z + "\x04" + z + " \n"),
+              "<init><v30><10cpi><ul><b><g2>\x40" + std::string("\0\x01\x44\0\x01", 5) + " \r\n");
+}
+
+TEST_F(Driver, DescriptionStatuses) {
+    put("TAGS.PRT", description_file(tag_printer()));
+    std::string bad = description_file(tag_printer());
+    put("OLD.PRT", "\x01\x02" + bad.substr(2));
+    std::string pool = bad;
+    pool[4 + 19 + 14] = '\xff'; // the first string's offset runs past the pool
+    pool[4 + 19 + 15] = '\x7f';
+    put("POOL.PRT", pool);
+    ScopedEnv prtdir("PRTDIR", dir_.string());
+    struct Case {
+        std::string name;
+        int status;
+    } cases[] = {
+        {"TAGS.TXT", PRT_DESC_NOT_PRINTER}, {"TAGS", PRT_DESC_NOT_PRINTER},
+        {"NONE:", PRT_DESC_NOT_FOUND},      {"OLD:", PRT_DESC_BAD_VALIDITY},
+        {"POOL:", PRT_DESC_BAD_VALIDITY},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(prt_open(c.name)) << c.name;
+        EXPECT_EQ(prt_status(), c.status) << c.name;
+        EXPECT_FALSE(prt_has_description());
+        prt_write("|bx\n");
+        ASSERT_TRUE(prt_close());
+        // Without a description the name is a plain file and keeps the "|" codes.
+        EXPECT_EQ(get(c.name), "|bx\r\n") << c.name;
+    }
+}
+
+TEST_F(Driver, EmptyDeviceLineUsesTheBuiltInPrinter) {
+    Description d = tag_printer();
+    d.device = "";
+    put("BUILTIN.PRT", description_file(d));
+    ScopedEnv prtdir("PRTDIR", dir_.string());
+    ASSERT_TRUE(prt_open("BUILTIN:"));
+    EXPECT_EQ(prt_status(), PRT_DESC_LOADED);
+    prt_write("|bhi\n");
+    ASSERT_TRUE(prt_finish());
+    // Commands go through the interface three bytes a call; the text to the printer sink.
+    EXPECT_NE(get("printer.out").find("hi\r\n"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+// Golden byte streams: a short text with font codes, special characters and underline,
+// rendered through each shipped printer description and font. The expected streams are in
+// golden/*.txt, written with C escapes and broken after each line feed; each was checked
+// against the command table of its description source (data/printer/*.prs).
+// YX_UPDATE_GOLDEN=1 rewrites them from what the library prints now.
+#include "test_support.h"
+
+namespace {
+
+using namespace prt_test;
+
+const char kText[] = "|f02bə̀rzlà|f01 v. run\n"
+                     "|-couler ŋ|_; gicler (sang), ɓáŋ ɗə́ |bkúl|r ‘water’…\n"
+                     "ɛ ɔ ɡ 100% |e\\|r\f";
+
+std::string escaped(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        char buf[8];
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == 27)
+            out += "\\e";
+        else if (c >= 32 && c < 127)
+            out += static_cast<char>(c);
+        else {
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+std::string unescaped(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\n') continue;
+        if (c != '\\' || i + 1 >= text.size()) {
+            out += c;
+            continue;
+        }
+        char e = text[++i];
+        if (e == 'n')
+            out += '\n';
+        else if (e == 'r')
+            out += '\r';
+        else if (e == 'e')
+            out += '\x1b';
+        else if (e == 'x' && i + 2 < text.size()) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else
+            out += e;
+    }
+    return out;
+}
+
+class Golden : public PrinterTest,
+               public ::testing::WithParamInterface<std::pair<std::string, std::string>> {};
+
+TEST_P(Golden, ShippedDescriptionAndFont) {
+    const auto& [printer, font] = GetParam();
+    ScopedEnv prtdir("PRTDIR", YX_BIN_DIR);
+    if (!font.empty()) {
+        ASSERT_EQ(prt_load_fonts(nullptr, font), 1) << font;
+    }
+    ASSERT_TRUE(prt_open(printer + ":"));
+    ASSERT_EQ(prt_status(), PRT_DESC_LOADED);
+    prt_write(kText);
+    ASSERT_TRUE(prt_finish());
+    const std::string sent = get("printer.out");
+
+    const fs::path golden = fs::path(YX_SOURCE_DIR) / "tests/printfont/golden" /
+                            (printer + (font.empty() ? "" : "-" + font) + ".txt");
+    if (std::getenv("YX_UPDATE_GOLDEN")) write_file(golden, escaped(sent));
+    EXPECT_EQ(escaped(sent), escaped(unescaped(read_file(golden))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Printers, Golden,
+                         ::testing::Values(std::pair<std::string, std::string>{"DOT24", "DOT24"},
+                                           std::pair<std::string, std::string>{"LASER", "PC437"},
+                                           std::pair<std::string, std::string>{"PLAIN", ""}),
+                         [](const auto& case_info) { return case_info.param.first; });
+
+} // namespace
