@@ -7,6 +7,10 @@
 //   c      runs a command in text mode (echo) and comes back to the windows
 //   q      ends the program (so does closing the presenter's window)
 //   other keys and mouse clicks are described on the top row
+//
+// With -v every event and every text of the top row is also written on standard output, one a
+// line, so that scripted runs can be checked.
+#include "toolkit/colours.h"
 #include "toolkit/events.h"
 #include "toolkit/startup.h"
 #include "toolkit/strings.h"
@@ -25,6 +29,7 @@
 namespace {
 
 bool g_quit = false;
+bool g_verbose = false;
 
 struct DemoWindow {
     Window window;
@@ -52,7 +57,8 @@ void draw_status() {
     Port* current = port_get();
     port_reset_screen();
     ms_hide();
-    colors_set(0, 7);
+    Colours bar = colour_pair(kMenuBarColours);
+    colors_set(bar.fg, bar.bg);
     attr_set(0);
     Rect row{0, 0, static_cast<int16_t>(cell_height()), screen_port()->bounds.right};
     rect_clear(row);
@@ -64,6 +70,7 @@ void draw_status() {
 }
 
 void status(const std::string& text) {
+    if (g_verbose) dos::fprintf(dos::std_out(), "status %s\n", text.c_str());
     g_status = text;
     draw_status();
 }
@@ -191,7 +198,29 @@ void click(const Event& e, const char* button) {
     if (part == kPartClose && w == win_front()) close_front();
 }
 
-int demo(int, char**) {
+void log_event(const Event& e) {
+    if (!g_verbose) return;
+    DemoWindow* d = owner(e.window);
+    const char* name = d ? d->lines.front().c_str() : "?";
+    switch (e.kind) {
+    case kEvUpdate:
+        dos::fprintf(dos::std_out(), "update %s\n", name);
+        break;
+    case kEvActivate:
+        dos::fprintf(dos::std_out(), "%s %s\n", e.word1 ? "on" : "off", name);
+        break;
+    case kEvKey:
+        dos::fprintf(dos::std_out(), "key %04X %02X\n", e.word1, e.word2);
+        break;
+    default:
+        dos::fprintf(dos::std_out(), "%s %d %d\n", e.kind == kEvLeftDown ? "left" : "right",
+                     e.word2, e.word1);
+        break;
+    }
+}
+
+int demo(int argc, char** argv) {
+    g_verbose = argc > 1 && std::string(argv[1]) == "-v";
     screen::start();
     screen::set_exit_handler([] { g_quit = true; });
     if (str_open("ORVA.STR") != 0) {
@@ -222,6 +251,7 @@ int demo(int, char**) {
     while (!g_quit) {
         Event e;
         if (!ev_get(&e, kEvMaskAll)) continue;
+        log_event(e);
         switch (e.kind) {
         case kEvUpdate:
             redraw_contents(e.window);
