@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+
 namespace {
 
 int g_redraws = 0;
