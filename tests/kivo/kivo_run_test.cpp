@@ -91,8 +91,9 @@ TEST_F(KivoRun, DefaultsReverseDefinitionsWithSummary) {
                                     "\\w cover of a tree\n\\d bark\n\n"
                                     "\\w animal\n\\d cat\n\n"
                                     "\\w animal\n\\d dog\n\n"));
-    EXPECT_EQ(r.err, std::string(kBanner) +
-                         "    4 records selected,     5 records written\n4 Records in\n5 Records out\n");
+    EXPECT_EQ(r.err,
+              std::string(kBanner) +
+                  "    4 records selected,     5 records written\n4 Records in\n5 Records out\n");
 }
 
 // Answer files and what they make of the small dictionary.
@@ -115,14 +116,12 @@ TEST_F(KivoRun, AnswerFilesShapeTheReversal) {
          "\\p n\n\\w animal\n\\d cat\n"
          "\\p n\n\\w animal\n\\d dog\n\\x A dog and a cat.\n",
          "4 Records in\n7 Records out\n"},
-        {"key range on the head word",
-         "\\rkey \\w\n\\rsel\n\\l b\n\\h cat\n",
+        {"key range on the head word", "\\rkey \\w\n\\rsel\n\\l b\n\\h cat\n",
          "\\w noise of a dog\n\\d bark\n\n\\w cover of a tree\n\\d bark\n\n"
          "\\w animal\n\\d cat\n\n",
          "2 Records in\n3 Records out\n"},
         {"field tests: part of speech n and not the word apple",
-         "\\rsel\n\\s 0 \\p n\n\\s 2 \\w apple\n",
-         "\\w animal\n\\d cat\n\n\\w animal\n\\d dog\n\n",
+         "\\rsel\n\\s 0 \\p n\n\\s 2 \\w apple\n", "\\w animal\n\\d cat\n\n\\w animal\n\\d dog\n\n",
          "2 Records in\n2 Records out\n"},
         {"no marker change, the examples reversed, blank lines kept and none added",
          "\\mcng\n\\drev \\x 0\n\\b \\w\n\\sort 0 0 -1\n",
@@ -163,13 +162,15 @@ TEST_F(KivoRun, AnswerFileAskedAgainAndRejectedWithErrors) {
     Result again = run("-s -a missing.ans -o out.txt small.sfm", "good.ans\n");
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.err, "missing.ans not found\nAnswer file (<ENTER> for none)? ");
-    EXPECT_TRUE(strip_cr(file("out.txt")).starts_with("\\w fruit; tree;wood\n\\d apple\n\\w noise"));
+    EXPECT_TRUE(
+        strip_cr(file("out.txt")).starts_with("\\w fruit; tree;wood\n\\d apple\n\\w noise"));
 
     put("bad.ans", "\\sort 0 x 0\n\\drev \\w\n");
     Result bad = run("-s -a bad.ans -o out2.txt small.sfm");
     EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.err, "Missing number after \\so\nMissing number after \\so\nUnrecognized symbol: x\n"
-                       "Missing number after \\dr\nA problem occured in processing bad.ans.\n");
+    EXPECT_EQ(bad.err,
+              "Missing number after \\so\nMissing number after \\so\nUnrecognized symbol: x\n"
+              "Missing number after \\dr\nA problem occured in processing bad.ans.\n");
     EXPECT_FALSE(exists("out2.txt"));
 }
 
@@ -201,8 +202,9 @@ TEST_F(KivoRun, EmptyInputAndPromptsWithoutArguments) {
     Result r = run("-o out.txt empty.sfm");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(file("out.txt"), "");
-    EXPECT_EQ(r.err, std::string(kBanner) +
-                         "    0 records selected,     0 records written\n0 Records in\n0 Records out\n");
+    EXPECT_EQ(r.err,
+              std::string(kBanner) +
+                  "    0 records selected,     0 records written\n0 Records in\n0 Records out\n");
 
     // Without arguments: the answer file, the output file, the font file, the input file.
     Result asked = run("", "\nout2.txt\n\nsmall.sfm\n");
@@ -249,7 +251,8 @@ TEST_F(KivoRun, FailedWriteEndsWithStatusOneAndKeepsTheOldFile) {
     EXPECT_TRUE(over.err.ends_with("Error writing output file old.txt\n")) << over.err;
     EXPECT_EQ(file("old.txt"), "old\n");
     std::size_t files = 0;
-    for (const auto& entry : fs::directory_iterator(dir_)) files += entry.is_regular_file();
+    for (const auto& entry : fs::directory_iterator(dir_))
+        files += entry.is_regular_file();
     EXPECT_EQ(files, 5u); // small.sfm, old.txt and the three files of the run: no temporary left
 }
 
@@ -260,6 +263,92 @@ TEST_F(KivoRun, DeviceNamesAreWrittenWithoutTheReplaceQuestion) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(file("prn.out"), crlf("\\w animal\n\\d cat\n\n"));
+}
+
+TEST_F(KivoRun, PrinterDescriptionAndPrinterFontByteForByte) {
+    // DOT24.PRT starts the printer (ESC @, ESC t 1), sets the line spacing (ESC 3 30) and the
+    // pitch (DC2 ESC P); its font 1 (DOT24.FNT) is selected with ESC F ESC 5 ESC W 0 and
+    // prints "é" as code page 437 byte 82h. The device of the description is PRN.
+    put("cafe.sfm", "\\w caf\xc3\xa9\n\\d coffee\n\n\\w th\xc3\xa9\n\\d tea\n");
+    put("prn.out", "");
+    Result r = run("-f DOT24.FNT -o DOT24: cafe.sfm", "", "YX_PRINTER=prn.out");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, std::string(kBanner) +
+                         "Loading font " YX_BIN_DIR "/DOT24.FNT\n"
+                         "    2 records selected,     2 records written\n2 Records in\n"
+                         "2 Records out\n");
+    // ESC @, ESC t 1; ESC 3 30; DC2 ESC P; ESC F, ESC 5, ESC W 0.
+    const std::string start = std::string("\x1b@\x1bt\x01") + "\x1b" + "3\x1e" + "\x12\x1bP" +
+                              "\x1b" + "F\x1b" + "5\x1bW" + std::string(1, '\0');
+    EXPECT_EQ(file("prn.out"),
+              start + "\\w coffee\r\n\\d caf\x82\r\n\r\n\\w tea\r\n\\d th\x82\r\n\r\n");
+
+    // A font file that cannot be found is asked for again; an empty reply goes on without one.
+    put("prn.out", "");
+    Result again = run("-s -f missing.fnt -o PLAIN: cafe.sfm", "\n", "YX_PRINTER=prn.out");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err, "Font file was not found\nCompiled font file? ");
+    EXPECT_EQ(file("prn.out"), crlf("\\w coffee\n\\d caf\xc3\xa9\n\n\\w tea\n\\d th\xc3\xa9\n\n"));
+}
+
+TEST_F(KivoRun, FullDiskIsExchangedForAnotherFile) {
+    // Drive D: has room for the first 52 bytes only; the piece that does not fit, and all
+    // that follows, go to the file named next.
+    fs::create_directories(dir_ / "d");
+    fs::create_directories(dir_ / "e");
+    std::string drives = "YX_DRIVES='C=/;D=" + dir_.string() + "/d,free=60'";
+    Result r = run("-s -o D:one.txt small.sfm", "e/two.txt\n", drives);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "Output file full! Need another to continue.\nOutput file? ");
+    EXPECT_EQ(file("d/one.txt"), crlf("\\w fruit; tree;wood\n\\d apple\n\n\\w noise of a dog\n"));
+    EXPECT_EQ(file("e/two.txt"), crlf("\\d bark\n\n\\w cover of a tree\n\\d bark\n\n"
+                                      "\\w animal\n\\d cat\n\n\\w animal\n\\d dog\n\n"));
+
+    // With no other name at the end of input the run ends with status 1; what was written
+    // stays.
+    Result end = run("-s -o D:three.txt small.sfm", "", drives);
+    EXPECT_EQ(end.status, 1);
+    EXPECT_TRUE(end.err.starts_with("Output file full! Need another to continue.\nOutput file? "))
+        << end.err;
+    EXPECT_TRUE(file("d/three.txt").starts_with(crlf("\\w fruit; tree;wood\n")));
+}
+
+TEST_F(KivoRun, MountNextFormBeforeEachPage) {
+    put("t.ans", "\\out 0 paged.txt \\w \\c \\r 79 0 4 0 1\n\\h Page\n"
+                 "\\rsel\n\\s 0 \\w cat\n\\s 0 \\w dog\n\\sort 0 0 0\n");
+    Result r = run("-s -a t.ans small.sfm", "\n\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "Mount next form. Press <ENTER>Mount next form. Press <ENTER>");
+    EXPECT_EQ(strip_cr(file("paged.txt")),
+              "Page\n\\w animal\n\\d cat\n\\w animal\n\fPage\n\\d dog\n\f");
+}
+
+TEST_F(KivoRun, ProgressLineEveryTwentySelectedRecords) {
+    std::string many;
+    for (int i = 1; i <= 45; ++i)
+        many += "\\w w" + std::to_string(i) + "\n\\d d" + std::to_string(i) + "\n\n";
+    // The last five records have no definition: selected, but nothing is written for them.
+    for (int i = 1; i <= 5; ++i)
+        many += "\\w alone" + std::to_string(i) + "\n\n";
+    put("many.sfm", many);
+    Result r = run("-o - many.sfm");
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Standard error as written: CR LF line ends, and a lone CR after each progress line.
+    EXPECT_EQ(file("stderr.txt"),
+              crlf(std::string(kBanner) + "   20 records selected,    20 records written\r"
+                                          "   40 records selected,    40 records written\r"
+                                          "   50 records selected,    45 records written\n"
+                                          "50 Records in\n45 Records out\n"));
+}
+
+TEST_F(KivoRun, ScreenFontGivenWithMinusFShowsTheOutputOnTheScreen) {
+    // A screen font turns the output to the screen whatever -o says; no file is written.
+    put("keys.txt", "key enter\n");
+    Result r =
+        run("-s -f PHONETIC.CHR -o out.txt small.sfm", "", "YX_MACHINE=mda YX_SCRIPT=keys.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(exists("out.txt"));
+    EXPECT_EQ(r.out, "");
 }
 
 } // namespace
