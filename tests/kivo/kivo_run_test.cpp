@@ -351,4 +351,32 @@ TEST_F(KivoRun, ScreenFontGivenWithMinusFShowsTheOutputOnTheScreen) {
     EXPECT_EQ(r.out, "");
 }
 
+TEST_F(KivoRun, ExampleDictionaryTurnedRoundWithItsAnswerFile) {
+    // examples/hdi.ans: glosses become head words, cut at ";"; each carries the Hdi word (now
+    // \hdi) and the part of speech from before it and the French gloss after it, in the order
+    // \lx \ps \hdi \dn.
+    for (const char* name : {"hdi.ans", "hdi.db.sfm"})
+        fs::copy_file(fs::path(YX_SOURCE_DIR) / "examples" / name, dir_ / name);
+    Result r = run("-a hdi.ans -o finder.sfm hdi.db.sfm");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.ends_with("1682 Records in\n2121 Records out\n")) << r.err;
+    std::string finder = strip_cr(file("finder.sfm"));
+    EXPECT_TRUE(finder.starts_with("\\lx [verbal plural marker]\n\\ps gram\n\\hdi -a-\n"
+                                   "\\dn [marque du pluriel verbal]\n\n"
+                                   "\\lx run\n\\ps v unsp\n\\hdi b\xc9\x99\xcc\x80rzl\xc3\xa0\n"
+                                   "\\dn couler; gicler (sang)\n\n"))
+        << finder.substr(0, 400);
+    // "\ge break; tear" gives two records with the same carried fields.
+    EXPECT_NE(finder.find("\\lx break\n\\ps v.tr\n\\hdi \xc9\x93l\xc3\xa0\n\\dn briser; casser\n\n"
+                          "\\lx tear\n\\ps v.tr\n\\hdi \xc9\x93l\xc3\xa0\n\\dn briser; casser\n\n"),
+              std::string::npos);
+}
+
+TEST_F(KivoRun, LoneDashReadsTheDictionaryFromStandardInput) {
+    Result r = run("-s -o out.txt -", file("small.sfm"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(strip_cr(file("out.txt")).starts_with("\\w fruit; tree;wood\n\\d apple\n\n"));
+}
+
 } // namespace
