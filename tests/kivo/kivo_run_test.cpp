@@ -5,9 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <pty.h>
 #include <sstream>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -377,6 +381,88 @@ TEST_F(KivoRun, LoneDashReadsTheDictionaryFromStandardInput) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(strip_cr(file("out.txt")).starts_with("\\w fruit; tree;wood\n\\d apple\n\n"));
+}
+
+TEST_F(KivoRun, AnswerFileErrorsEndTheRunBeforeAnyOutput) {
+    struct Bad {
+        const char* answers;
+        const char* messages;
+    };
+    const Bad cases[] = {
+        // A number missing at the very end of the file is a missing number too.
+        {"\\sort 0 0", "Missing number after \\so\n"},
+        // Marker kinds outside 1..6: the kind's own character code is still read.
+        {"\\inp 81 0 3 \\p 3 \\d\n", "Invalid marker kind after \\in\n"},
+        {"\\inp 81 7 65 3 \\p 3 \\d\n", "Invalid marker kind after \\in\n"},
+        // A second pair of markers on the next line starts with a marker where a field is due.
+        {"\\mcng \\d \\w\n\\e \\f\n", "Unrecognized symbol: \\e\n"},
+        {"sort 0 0 0\n", "First character of t.ans must be \\\nUnrecognized symbol: sort\n"},
+    };
+    for (const Bad& c : cases) {
+        put("t.ans", c.answers);
+        Result r = run("-s -a t.ans -o out.txt small.sfm");
+        EXPECT_EQ(r.status, 1) << c.answers;
+        EXPECT_EQ(r.err, std::string(c.messages) + "A problem occured in processing t.ans.\n")
+            << c.answers;
+        EXPECT_FALSE(exists("out.txt")) << c.answers;
+    }
+
+    // A key size too small to hold a word is replaced by the default, with a word about it.
+    put("t.ans", "\\inp 1 3 \\w 3 \\p 3 \\d\n");
+    Result small = run("-s -a t.ans -o out.txt small.sfm");
+    EXPECT_EQ(small.status, 0) << small.err;
+    EXPECT_EQ(small.err, "Maximum key size 1 too small; 81 used\n");
+    EXPECT_TRUE(strip_cr(file("out.txt")).starts_with("\\w fruit; tree;wood\n"));
+}
+
+// Runs kivo in `dir` with a terminal of its own (a pseudo-terminal in raw mode) on which
+// `keys` were typed before it started; standard input is `input_file`, standard output and
+// error go to files. Returns the exit status.
+int run_on_terminal(const fs::path& dir, const std::string& args, const std::string& input_file,
+                    const std::string& keys) {
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return -1;
+    struct termios raw {};
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave, TCSANOW, &raw);
+    if (::write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) return -1;
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::setsid();
+        ::ioctl(slave, TIOCSCTTY, 0);
+        std::string command = "cd '" + dir.string() +
+                              "' && exec env YX_DISPLAY=headless '" YX_BIN_DIR "/kivo' " + args +
+                              " < '" + input_file + "' > stdout.txt 2> stderr.txt";
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(slave);
+    int raw_status = 0;
+    ::waitpid(child, &raw_status, 0);
+    ::close(master);
+    return WIFEXITED(raw_status) ? WEXITSTATUS(raw_status) : -1;
+}
+
+TEST_F(KivoRun, KeysDuringTheRunComeFromTheTerminalNotFromStandardInput) {
+    // Enough records for the keyboard to be polled while writing; the dictionary is standard
+    // input, so only the terminal can give keys.
+    std::string many;
+    for (int i = 1; i <= 200; ++i)
+        many += "\\w w" + std::to_string(i) + "\n\\d d" + std::to_string(i) + "\n\n";
+    put("many.sfm", many);
+    ASSERT_EQ(run_on_terminal(dir_, "-s -o all.txt -", "many.sfm", ""), 0) << file("stderr.txt");
+    std::string all = file("all.txt");
+    EXPECT_TRUE(all.ends_with(crlf("\\w d200\n\\d w200\n\n")));
+
+    // Ctrl-S waits for the next key, then the output goes on to the end.
+    EXPECT_EQ(run_on_terminal(dir_, "-s -o paused.txt -", "many.sfm", "\x13x"), 0)
+        << file("stderr.txt");
+    EXPECT_EQ(file("paused.txt"), all);
+
+    // Ctrl-C ends the run with status 1; no output file is left behind.
+    EXPECT_EQ(run_on_terminal(dir_, "-s -o stopped.txt -", "many.sfm", "\x03"), 1);
+    EXPECT_FALSE(exists("stopped.txt"));
 }
 
 } // namespace
