@@ -60,6 +60,11 @@ int probe(int argc, char** argv) {
         if (out.open(argv[2]) != 0) return 2;
         dos::fputs("partial", out.stream());
         dos::fflush(out.stream());
+        if (argc > 3 && std::strcmp(argv[3], "ctrl-c") == 0) { // or by Ctrl-C at a console read
+            std::raise(SIGINT);
+            std::string line;
+            dos::read_reply(line);
+        }
         dos::exit(1);
     }
     if (cmd == "open") { // open argv[2] for reading; report the result
