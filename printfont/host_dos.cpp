@@ -94,6 +94,14 @@ public:
         stream_ = nullptr;
         return !failed_;
     }
+    void abandon() override {
+        if (!stream_) return;
+        if (device_)
+            dos::fclose(stream_);
+        else
+            over_.discard();
+        stream_ = nullptr;
+    }
     bool is_device() const override { return device_; }
     bool is_stdout() const override { return false; }
     void set_raw() override {

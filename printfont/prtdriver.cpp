@@ -786,6 +786,12 @@ bool prt_write_failed() {
     return d.failed;
 }
 
+void prt_abandon() {
+    if (!d.out) return;
+    d.out->abandon();
+    d.out.reset();
+}
+
 void send_command(int code, int n) {
     send(code, n);
 }

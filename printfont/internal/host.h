@@ -32,6 +32,9 @@ public:
     virtual bool write(const std::uint8_t* bytes, std::size_t n) = 0;
     virtual bool flush() = 0;
     virtual bool close() = 0; // false when a write, flush or close failed
+    // Drops the output at an abnormal end: a file being written is discarded (an old file of
+    // that name stays as it was), a device is closed.
+    virtual void abandon() {}
     virtual bool is_device() const = 0;
     virtual bool is_stdout() const = 0;
     // Character devices are put into raw mode (no translation of the bytes).

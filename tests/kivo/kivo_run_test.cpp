@@ -463,6 +463,16 @@ TEST_F(KivoRun, KeysDuringTheRunComeFromTheTerminalNotFromStandardInput) {
     // Ctrl-C ends the run with status 1; no output file is left behind.
     EXPECT_EQ(run_on_terminal(dir_, "-s -o stopped.txt -", "many.sfm", "\x03"), 1);
     EXPECT_FALSE(exists("stopped.txt"));
+
+    // Ctrl-C while replacing a file (the replace question answered on standard input): the
+    // old file stays as it was and no temporary file is left.
+    put("old.txt", "old\n");
+    put("yes.txt", "y\n");
+    EXPECT_EQ(run_on_terminal(dir_, "-s -o old.txt many.sfm", "yes.txt", "\x03"), 1);
+    EXPECT_EQ(file("old.txt"), "old\n");
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir_)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 8u); // small, many, all, paused, old, yes, and the two output files
 }
 
 } // namespace
