@@ -64,6 +64,7 @@ class FileOutput final : public Output {
 public:
     int open(const std::string& name) {
         device_ = dos::is_device(name);
+        printer_ = dos::device_of(name) == dos::Device::printer;
         if (device_) {
             stream_ = dos::fopen(name, "wb");
             return stream_ ? 0 : dos::last_error();
@@ -86,6 +87,7 @@ public:
         if (!stream_) return !failed_;
         if (device_) {
             if (dos::fclose(stream_) != 0) failed_ = true;
+            if (printer_ && !dos::printer_flush()) failed_ = true;
         } else if (failed_) {
             over_.discard();
         } else if (over_.commit() != 0) {
@@ -110,6 +112,7 @@ private:
     dos::Overwrite over_;
     dos::Stream* stream_ = nullptr;
     bool device_ = false;
+    bool printer_ = false;
     bool failed_ = false;
 };
 
