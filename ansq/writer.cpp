@@ -59,7 +59,16 @@ void write_output(Text& t, const Output& o) {
                bare_marker(o.word_marker).c_str(), bare_marker(o.freq_marker).c_str(),
                bare_marker(o.ref_marker).c_str(), o.line_length, o.columns, o.page_length,
                o.spacing, o.sheet_fed ? 1 : 0));
-    if (o.header) t.put("\\h " + *o.header);
+    if (!o.header) return;
+    // A header line that began with a backslash would read as a field: it gets a blank.
+    std::string h = "\\h ";
+    bool line_start = false;
+    for (char c : *o.header) {
+        if (line_start && c == '\\') h += ' ';
+        h += c;
+        line_start = c == '\n';
+    }
+    t.put(h);
 }
 
 // The id: its lines as typed, a continuation line that begins with a visible character

@@ -187,6 +187,16 @@ Sequence* build_sequence(bool case_fold, bool right_to_left, const List* main,
         set(first);
         if (case_fold && upper(first) != first) set(upper(first));
     }
+    for (int c = 0; c < 256; ++c) {
+        std::uint16_t entry = seq->index[c];
+        if (entry == 0) {
+            seq->char_class[c] = kBreak;
+        } else if (entry & kIndexLong) {
+            seq->char_class[c] = kLookUp;
+        } else {
+            seq->char_class[c] = element_primary(elements->get<const char>(entry & 0x7FFF));
+        }
+    }
     return seq;
 }
 

@@ -19,6 +19,7 @@ constexpr std::uint16_t kIndexLong = 0x8000;
 constexpr std::uint8_t kSecondaryOnly = 0; // a secondary value and no primary weight
 constexpr std::uint8_t kIgnore = 1;
 constexpr std::uint8_t kBreak = 2;
+constexpr std::uint8_t kLookUp = 3;     // not a value: char_class asks for find_element
 constexpr std::uint8_t kFirstMain = 33; // main entries: 32 + position, above 255 kept at 255
 
 struct Sequence {
@@ -31,6 +32,10 @@ struct Sequence {
     std::uint8_t flags = 0;
     // 0 without a secondary sequence; else the value of main elements that have none.
     std::uint8_t default_secondary = 0;
+    // For each byte the class the record reader gives it: the primary value of its element
+    // when only a one-character element begins with it, kBreak when none does, kLookUp when
+    // longer elements begin with it.
+    std::uint8_t char_class[256] = {};
 
     int longest() const { return flags & kSeqLengthMask; }
     bool folds_case() const { return (flags & kSeqCaseFold) != 0; }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "framework/coseq.h"
 #include "framework/fields.h"
@@ -41,7 +42,27 @@ int g_element_left = 0; // characters of the current element still to come
 // Token state.
 int g_pending = -2; // next character not yet in a token: -2 none read, -1 end
 int g_pending_class = kBreak;
-std::string g_token; // the current token (the one that ends a record starts the next)
+// The current token (the one that ends a record starts the next).
+struct Token {
+    std::vector<char> bytes = std::vector<char>(256);
+    std::size_t length = 0;
+
+    void clear() { length = 0; }
+    void push_back(char c) {
+        if (length + 1 >= bytes.size()) bytes.resize(bytes.size() * 2);
+        bytes[length++] = c;
+    }
+    std::size_t size() const { return length; }
+    const char* data() const { return bytes.data(); }
+    const char* c_str() {
+        bytes[length] = 0;
+        return bytes.data();
+    }
+    bool operator==(const char* text) const {
+        return std::strlen(text) == length && std::memcmp(text, bytes.data(), length) == 0;
+    }
+};
+Token g_token;
 int g_token_kind = kTokenEnd;
 std::string g_last_marker;
 bool g_cut_reported = false;
@@ -49,6 +70,7 @@ bool g_cut_reported = false;
 // Record state.
 List* g_record = nullptr;
 std::size_t g_last_field_room = 0; // bytes allocated for the record's last field
+std::size_t g_last_field_used = 0; // its length
 bool g_first_read = true;
 bool g_new_record = true;
 bool g_new_field = true;
@@ -57,11 +79,19 @@ const char* marker_of_records() {
     return record_marker ? record_marker : "\\w";
 }
 
-bool is_marker_start(int c) {
-    if (c < 0) return false;
+// First characters of the record marker and the reference markers (-1: none), taken at the
+// start of each token.
+int g_marker_first[3] = {'\\', -1, -1};
+
+void note_marker_starts() {
     auto first = [](const char* m) { return m && m[0] ? static_cast<unsigned char>(m[0]) : -1; };
-    return c == first(marker_of_records()) || c == first(reference_markers[0]) ||
-           c == first(reference_markers[1]);
+    g_marker_first[0] = first(marker_of_records());
+    g_marker_first[1] = first(reference_markers[0]);
+    g_marker_first[2] = first(reference_markers[1]);
+}
+
+inline bool is_marker_start(int c) {
+    return c >= 0 && (c == g_marker_first[0] || c == g_marker_first[1] || c == g_marker_first[2]);
 }
 
 void close_input() {
@@ -220,20 +250,27 @@ void fill_ahead(const Sequence* sequence) {
 
 } // namespace
 
-int next_char(const Sequence* sequence) {
+namespace {
+
+// next_char, inlined into the token loops.
+inline int step_char(const Sequence* sequence) {
     if (g_element_left > 0 && g_read < g_held) {
         --g_element_left;
         return static_cast<unsigned char>(g_ahead[g_read++]);
     }
     g_element_left = 0;
-    fill_ahead(sequence);
+    int longest = sequence->longest();
+    if (g_held - g_read < static_cast<std::size_t>(longest < 1 ? 1 : longest) ||
+        g_ahead == nullptr) {
+        fill_ahead(sequence);
+    }
     if (g_read >= g_held) return -1;
     const char* at = g_ahead + g_read;
     auto c = static_cast<unsigned char>(*at);
-    g_class = kBreak;
-    if (sequence->index[c] != 0) {
-        const char* element = find_element(sequence, at);
-        if (element != nullptr) {
+    g_class = sequence->char_class[c];
+    if (g_class == kLookUp) {
+        g_class = kBreak;
+        if (const char* element = find_element(sequence, at)) {
             g_class = element_primary(element);
             std::size_t n = std::strlen(element_text(element));
             g_element_left = n > 0 ? static_cast<int>(n) - 1 : 0;
@@ -243,18 +280,24 @@ int next_char(const Sequence* sequence) {
     return c;
 }
 
+} // namespace
+
+int next_char(const Sequence* sequence) {
+    return step_char(sequence);
+}
+
 int char_class() {
     return g_class;
 }
 
 namespace {
 
-void advance(const Sequence* sequence) {
-    g_pending = next_char(sequence);
+inline void advance(const Sequence* sequence) {
+    g_pending = step_char(sequence);
     g_pending_class = g_class;
 }
 
-bool pending_is_word() {
+inline bool pending_is_word() {
     return g_pending >= 0 && g_pending_class != kBreak;
 }
 
@@ -270,6 +313,7 @@ void report_cut(std::size_t keep) {
 // Reads the next token into g_token; returns its kind.
 int read_token(const Sequence* sequence, std::size_t size) {
     std::size_t keep = size >= 3 ? size - 2 : 1;
+    note_marker_starts();
     g_token.clear();
     if (g_pending == -1) return g_token_kind = kTokenEnd;
     if (g_pending == -2) advance(sequence);
@@ -291,7 +335,7 @@ int read_token(const Sequence* sequence, std::size_t size) {
             }
             if (cut) report_cut(keep);
         }
-        g_last_marker = g_token;
+        g_last_marker.assign(g_token.data(), g_token.size());
         return g_token_kind = kTokenMarker;
     }
 
@@ -338,11 +382,12 @@ bool put_token() {
             return false;
         }
         g_last_field_room = room;
+        g_last_field_used = g_token.size();
         g_new_field = false;
         return true;
     }
     auto* field = static_cast<char*>(g_record->slot[g_record->count]);
-    std::size_t used = std::strlen(field);
+    std::size_t used = g_last_field_used;
     std::size_t need = used + g_token.size() + 1;
     if (need > g_last_field_room) {
         std::size_t room = g_last_field_room * 2 > need ? g_last_field_room * 2 : need;
@@ -353,6 +398,7 @@ bool put_token() {
         g_last_field_room = room;
     }
     std::memcpy(field + used, g_token.c_str(), g_token.size() + 1);
+    g_last_field_used = need - 1;
     return true;
 }
 

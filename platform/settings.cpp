@@ -9,7 +9,7 @@ namespace {
 // Keep this table in step with the "Settings" section of README.md (a test checks it).
 constexpr SettingInfo kSettings[] = {
     // Files, drives and devices
-    {"YX_DRIVES", "C=/", "drive letters mapped to host directories, e.g. A=/media/floppy;C=/"},
+    {"YX_DRIVES", "C=/", "drive letters mapped to host directories, e.g. A=/media/floppy;C=/tmp,free=1000"},
     {"YX_STDIO_CRLF", "1", "0 writes plain LF instead of CR LF on the three standard streams"},
     {"YX_PRINTER", "", "printer sink for PRN, LPT1-LPT3 and the built-in printer: a file or |command"},
     {"YX_AUX", "", "file or device for AUX and COM1-COM4; unset: they cannot be opened"},

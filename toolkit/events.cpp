@@ -25,6 +25,8 @@ struct EventLayer {
 };
 
 EventLayer g_ev;
+bool (*g_busy_open)() = nullptr;
+void (*g_busy_close)() = nullptr;
 
 uint16_t public_kind(uint16_t source) {
     switch (source) {
@@ -132,6 +134,10 @@ void ev_close() {
 
 void ev_window_source_live(bool live) {
     g_ev.window_live = live;
+}
+
+void ev_forget_window(const Window* window) {
+    if (g_ev.window.full && g_ev.window.event.window == window) g_ev.window.full = false;
 }
 
 bool ev_get(Event* event, unsigned mask) {
@@ -257,17 +263,28 @@ int hotkey_scan_code(int ch) {
     return 0;
 }
 
+void ev_set_busy_window(bool (*open)(), void (*close)()) {
+    g_busy_open = open;
+    g_busy_close = close;
+}
+
 void busy_begin() {
     if (g_ev.busy) return;
-    // Without a mouse the busy sign is a small window of the dialog layer.
-    if (!g_ev.mouse) return;
-    ms_set_pointer(3);
+    if (g_ev.mouse) {
+        ms_set_pointer(3);
+    } else if (!g_busy_open || !g_busy_open()) {
+        return;
+    }
     g_ev.busy = true;
 }
 
 void busy_end() {
     if (!g_ev.busy) return;
-    ms_set_pointer(0);
+    if (g_ev.mouse) {
+        ms_set_pointer(0);
+    } else if (g_busy_close) {
+        g_busy_close();
+    }
     g_ev.busy = false;
 }
 

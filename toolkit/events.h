@@ -69,11 +69,15 @@ void ms_position(int* y, int* x); // -1, -1 without a mouse
 // The set-1 scan code of the key that carries letter or digit `ch`; 0 for anything else.
 int hotkey_scan_code(int ch);
 
-// The busy sign: the hourglass pointer with a mouse. Without a mouse the busy window belongs
-// to the dialog layer; until it is there busy_begin only sets the flag.
+// The busy sign: the hourglass pointer with a mouse; without one a small window that the
+// dialog layer opens and closes (ev_set_busy_window). busy_begin sets nothing when that window
+// cannot be opened.
 void busy_begin();
 void busy_end();
 bool busy_active();
+void ev_set_busy_window(bool (*open)(), void (*close)());
 
 // Tells the event layer whether the window manager may be asked for events.
 void ev_window_source_live(bool live);
+// Drops a pending window event of a window that is being closed.
+void ev_forget_window(const Window* window);

@@ -330,6 +330,7 @@ void win_close(Window* w) {
     w->title = nullptr;
     w->title_length = 0;
     forget_pending(w);
+    ev_forget_window(w);
     g_wm.front = w->next;
     w->next = nullptr;
     w->active = 0;

@@ -29,7 +29,7 @@ struct termios g_saved;
 volatile bool g_saved_valid = false;
 int g_raw_depth = 0;
 bool g_raw_applied = false;
-bool g_poll_raw = false; // the key poll keeps raw mode on until a reply is read
+bool g_keys_raw = false; // key reads and polls keep raw mode on until a reply is read
 Stream* g_tty_stream = nullptr;
 
 int tty() {
@@ -49,6 +49,7 @@ void apply_raw() {
     if (!g_saved_valid) {
         if (::tcgetattr(fd, &g_saved) != 0) return;
         g_saved_valid = true;
+        std::atexit([] { internal::terminal_restore_signal_safe(); });
     }
     struct termios t = g_saved;
     t.c_iflag &= ~tcflag_t(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
@@ -56,11 +57,11 @@ void apply_raw() {
     t.c_cflag |= CS8;
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
-    if (::tcsetattr(fd, TCSAFLUSH, &t) == 0) g_raw_applied = true;
+    if (::tcsetattr(fd, TCSANOW, &t) == 0) g_raw_applied = true;
 }
 
 void apply_cooked() {
-    if (g_raw_applied && g_saved_valid) ::tcsetattr(tty(), TCSAFLUSH, &g_saved);
+    if (g_raw_applied && g_saved_valid) ::tcsetattr(tty(), TCSANOW, &g_saved);
     g_raw_applied = false;
 }
 
@@ -237,8 +238,8 @@ bool read_reply(std::string& line) {
     fflush(std_err());
     break_check();
     Stream* s = reply_stream();
-    if (g_poll_raw) { // the poll's raw mode ends with the next reply
-        g_poll_raw = false;
+    if (g_keys_raw) { // the poll's raw mode ends with the next reply
+        g_keys_raw = false;
         raw_mode_leave();
     }
     bool raw_now = g_raw_applied;
@@ -265,10 +266,11 @@ int key_read() {
     if (!g_pending_keys.empty()) return take_pending();
     if (g_source) return g_source(true);
     if (tty() >= 0) {
-        raw_mode_enter();
-        int k = tty_key(-1);
-        raw_mode_leave();
-        return k;
+        if (!g_keys_raw) {
+            raw_mode_enter();
+            g_keys_raw = true;
+        }
+        return tty_key(-1);
     }
     if (g_data_on_stdin) return kEndOfInput;
     int c = fgetc(std_in());
@@ -280,9 +282,9 @@ int key_poll() {
     if (!g_pending_keys.empty()) return take_pending();
     if (g_source) return g_source(false);
     if (tty() < 0) return kNoKey; // standard input holds data or answers: never taken here
-    if (!g_poll_raw) {
+    if (!g_keys_raw) {
         raw_mode_enter();
-        g_poll_raw = true;
+        g_keys_raw = true;
     }
     return tty_key(0);
 }

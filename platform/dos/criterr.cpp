@@ -300,6 +300,14 @@ int fault_gate(Op op, const std::string& host_path, int host_errno) {
         return raise(make_ax(op, drive, all), uint16_t(code));
     }
     for (;;) {
+        // A drive's own state: no medium, or a write-protected one.
+        DriveFlags flags = drive_flags(drive);
+        if (flags.not_ready || (flags.read_only && is_write(op))) {
+            int r = raise(make_ax(op, drive, all),
+                          uint16_t(flags.not_ready ? kNotReady : kWriteProtect));
+            if (r == -1) continue;
+            return r;
+        }
         Rule* fired = nullptr;
         for (Rule& r : rules()) {
             if (r.count == 0 || !matches(r, op, host_path, drive)) continue;
@@ -315,6 +323,19 @@ int fault_gate(Op op, const std::string& host_path, int host_errno) {
         if (fired->op == "openfail") return kAccessDenied;
         int code = fired->code >= 0 ? fired->code : default_code(op);
         int r = raise(make_ax(op, drive, fired->allow), uint16_t(code));
+        if (r != -1) return r;
+    }
+}
+
+int drive_gate(Op op, const std::string& host_path) {
+    if (g_in_handler) return kOk;
+    int drive = drive_of_host(host_path);
+    uint16_t all = kCritRetryAllowed | kCritFailAllowed | kCritIgnoreAllowed;
+    for (;;) {
+        DriveFlags flags = drive_flags(drive);
+        if (!flags.not_ready && !(flags.read_only && is_write(op))) return kOk;
+        int r =
+            raise(make_ax(op, drive, all), uint16_t(flags.not_ready ? kNotReady : kWriteProtect));
         if (r != -1) return r;
     }
 }

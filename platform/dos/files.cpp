@@ -169,6 +169,8 @@ int create_impl(std::string_view name, uint8_t attributes, bool exclusive, int& 
     std::string host;
     int err = resolve(name, host);
     if (err != kOk) return err;
+    err = internal::drive_gate(internal::Op::create, host);
+    if (err != kOk) return err;
     struct stat st;
     if (::stat(host.c_str(), &st) == 0) {
         if (exclusive) return kFileExists;
@@ -206,6 +208,8 @@ int open(std::string_view name, int mode, int& handle) {
     if (dev != Device::none) return open_device(dev, mode, handle);
     std::string host;
     int err = resolve(name, host);
+    if (err != kOk) return err;
+    err = internal::drive_gate(mode == kRead ? internal::Op::open : internal::Op::create, host);
     if (err != kOk) return err;
     struct stat st;
     if (::stat(host.c_str(), &st) != 0) return errno == ENOENT ? kFileNotFound : kPathNotFound;
@@ -272,7 +276,16 @@ int write(int handle, const void* buffer, size_t n, size_t& done) {
             int gate = internal::fault_gate(internal::Op::write, e->host, 0);
             if (gate != kOk) return gate;
         }
-        ssize_t w = ::write(fd, p + done, n - done);
+        size_t want = n - done;
+        int drive = e->host.empty() ? -1 : internal::drive_of_host(e->host);
+        bool quota = drive >= 0 && internal::drive_flags(drive).quota >= 0;
+        if (quota) {
+            long long left = internal::quota_left(drive);
+            if (left <= 0) return kOk; // the disk is full: a short count, no error
+            if (static_cast<long long>(want) > left) want = size_t(left);
+        }
+        ssize_t w = ::write(fd, p + done, want);
+        if (w > 0 && quota) internal::quota_use(drive, w);
         if (w > 0) {
             done += size_t(w);
             continue;

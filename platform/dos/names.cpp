@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/dos/devices.h"
@@ -21,8 +22,10 @@ namespace {
 
 struct Drive {
     bool mapped = false;
-    std::string root; // host directory, no trailing '/' except for "/"
-    std::string cwd;  // DOS form below the root: "" or "SUB\DIR"
+    internal::DriveFlags flags;
+    long long used = 0; // bytes written to a quota drive
+    std::string root;   // host directory, no trailing '/' except for "/"
+    std::string cwd;    // DOS form below the root: "" or "SUB\DIR"
 };
 
 struct DriveTable {
@@ -98,13 +101,24 @@ void load() {
         char letter = upper(item[0]);
         if (letter < 'A' || letter > 'Z') continue;
         std::string dir = item.substr(2);
-        size_t comma = dir.find(','); // room for flags after the directory
-        if (comma != std::string::npos) dir.resize(comma);
-        if (dir.empty()) continue;
+        internal::DriveFlags flags;
+        size_t comma = dir.find(',');
+        if (comma != std::string::npos) {
+            std::string rest = dir.substr(comma + 1) + ",";
+            dir.resize(comma);
+            for (size_t k = 0, e; (e = rest.find(',', k)) != std::string::npos; k = e + 1) {
+                std::string flag = rest.substr(k, e - k);
+                if (flag == "ro") flags.read_only = true;
+                if (flag == "notready") flags.not_ready = true;
+                if (flag.rfind("free=", 0) == 0) flags.quota = std::atoll(flag.c_str() + 5);
+            }
+        }
+        if (dir.empty()) dir = "/nonexistent-drive"; // a drive with no medium
         if (dir[0] != '/') dir = host_cwd() + "/" + dir;
         Drive& d = t.drives[letter - 'A'];
         d.mapped = true;
         d.root = strip_slashes(dir);
+        d.flags = flags;
     }
     if (!t.drives[2].mapped) {
         bool any = false;
@@ -303,6 +317,23 @@ int drive_of_host(const std::string& host_path) {
     return best < 0 ? t.current : best;
 }
 
+DriveFlags drive_flags(int drive) {
+    load();
+    if (drive < 0 || drive >= 26) return DriveFlags{};
+    return table().drives[drive].flags;
+}
+
+long long quota_left(int drive) {
+    load();
+    const Drive& d = table().drives[drive];
+    return d.flags.quota < d.used ? 0 : d.flags.quota - d.used;
+}
+
+void quota_use(int drive, long long bytes) {
+    load();
+    table().drives[drive].used += bytes;
+}
+
 void reset_drives() {
     table() = DriveTable{};
 }
@@ -394,6 +425,8 @@ int remove(std::string_view name) {
     std::string host;
     int err = resolve(name, host);
     if (err != kOk) return err;
+    int dgate = internal::drive_gate(internal::Op::remove, host);
+    if (dgate != kOk) return dgate;
     for (;;) {
         int gate = internal::fault_gate(internal::Op::remove, host, 0);
         if (gate != kOk) return gate;
@@ -488,6 +521,10 @@ int find_first(std::string_view pattern, uint8_t attributes, FindData& find) {
         }
     }
     if (pat.empty()) pat = "*.*";
+    if (drive >= 0 && drive_exists(drive)) {
+        int gate = internal::drive_gate(internal::Op::find, table().drives[drive].root + "/" + pat);
+        if (gate != kOk) return gate;
+    }
     std::string host_dir;
     int err = resolve(dir_part, host_dir);
     if (err != kOk) return kPathNotFound;
@@ -619,6 +656,16 @@ int free_space(int drive, DiskFree& info) {
     info.sectors_per_cluster = 64;
     info.bytes_per_sector = 512;
     info.free_clusters = uint16_t(std::min<unsigned long long>(free_b / 32768, 65535));
+    if (table().drives[d].flags.quota >= 0) {
+        long long left = internal::quota_left(d);
+        if (left <= 65535) { // small quotas to the byte
+            info.sectors_per_cluster = 1;
+            info.bytes_per_sector = 1;
+            info.free_clusters = uint16_t(left);
+        } else {
+            info.free_clusters = uint16_t(std::min<long long>(left / 32768, 65535));
+        }
+    }
     info.total_clusters = uint16_t(std::min<unsigned long long>(total_b / 32768, 65535));
     return kOk;
 }
@@ -627,6 +674,12 @@ int32_t free_bytes(std::string_view name) {
     // The file system the name would be written to: its nearest existing directory.
     std::string host;
     if (resolve(name, host) != kOk) return 0;
+    int drive = internal::drive_of_host(host);
+    if (internal::drive_flags(drive).quota >= 0) {
+        DiskFree info;
+        free_space(drive + 1, info);
+        return int32_t(info.bytes());
+    }
     struct stat st;
     while (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         size_t slash = host.find_last_of('/');

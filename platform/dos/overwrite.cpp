@@ -47,6 +47,8 @@ int Overwrite::open(std::string_view name, std::string_view mode) {
     std::string host;
     int err = resolve(name, host);
     if (err != kOk) return err;
+    err = internal::drive_gate(internal::Op::create, host);
+    if (err != kOk) return err;
     struct stat st;
     if (::stat(host.c_str(), &st) == 0) {
         if (is_special(st)) {

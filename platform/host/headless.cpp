@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/dos/program.h"
 #include "platform/host/internal/headless.h"
 #include "platform/host/internal/snapshot.h"
 #include "platform/host/screen.h"
@@ -366,10 +367,7 @@ private:
         if (how == pc::Idle::wait || ++polls_after_exit_ > 1000) finish(3);
     }
 
-    [[noreturn]] void finish(int status) {
-        screen::stop();
-        std::exit(status);
-    }
+    [[noreturn]] void finish(int status) { dos::exit(status); }
 
     std::vector<Step> steps_;
     size_t next_ = 0;

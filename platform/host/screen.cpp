@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/dos/console.h"
+#include "platform/dos/program.h"
 #include "platform/host/internal/headless.h"
 #include "platform/host/internal/presenters.h"
 #include "platform/host/internal/snapshot.h"
@@ -65,6 +67,13 @@ void at_exit() {
     stop();
 }
 
+// Console key reads while the screen is shown: from the presenter through the BIOS queue.
+int console_key(bool wait) {
+    if (wait) return bios::key_read();
+    if (!pc::poll_key(pc::Idle::console_poll)) return dos::kNoKey;
+    return bios::key_read();
+}
+
 } // namespace
 
 void start() {
@@ -100,6 +109,8 @@ void start() {
         g_name = "headless";
     }
     pc::set_presenter(g_presenter.get());
+    if (g_name == "headless") host::console_keys(true); // the script is the keyboard throughout
+    dos::add_exit_hook(at_exit);
     std::atexit(at_exit);
 }
 
@@ -123,8 +134,8 @@ void stop() {
     g_stopped = true;
     if (g_name == "headless" && !plat::setting("YX_SNAPSHOT").empty())
         snapshot(program_name() + "-final");
-    pc::set_presenter(nullptr);
-    g_presenter.reset();
+    host::console_keys(false);
+    pc::set_presenter(nullptr); // the presenter object itself lives on until the process ends
 }
 
 void set_exit_handler(ExitHandler handler) {
@@ -144,3 +155,12 @@ void request_exit() {
 }
 
 } // namespace screen
+
+namespace host {
+void console_keys(bool on) {
+    if (on)
+        dos::set_key_source(screen::console_key);
+    else
+        dos::set_key_source(nullptr);
+}
+} // namespace host

@@ -1,5 +1,6 @@
 // Disk verify (INT 13h AH=04h) and the built-in printer (INT 45h).
-#include <cstdio>
+#include "platform/dos/devices.h"
+#include "platform/dos/names.h"
 
 #include "platform/pc/bios.h"
 #include "platform/pc/internal/machine.h"
@@ -10,7 +11,10 @@ namespace bios {
 uint8_t disk_verify(uint8_t drive, uint8_t, uint8_t, uint8_t, uint8_t count) {
     if (drive > 1) return 0x01;
     if (count == 0) return 0x01;
-    return 0x80;  // no floppy drive answers
+    // A floppy drive answers when YX_DRIVES maps its letter to a directory that is there;
+    // otherwise the verify times out (drive not ready).
+    dos::DiskFree info;
+    return dos::drive_exists(drive) && dos::free_space(drive + 1, info) == 0 ? 0x00 : 0x80;
 }
 
 } // namespace bios
@@ -33,7 +37,7 @@ uint16_t call(uint16_t ax, uint16_t cx, uint16_t dx) {
     const unsigned char bytes[3] = {static_cast<unsigned char>(cx >> 8),
                                     static_cast<unsigned char>(cx & 0xFF),
                                     static_cast<unsigned char>(dx >> 8)};
-    (void)bytes;
+    dos::printer_write(bytes, sizeof bytes);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // The BIOS keyboard (INT 16h): a queue of 15 key words and the shift-state byte at 40:17, fed
 // by the presenter. Also the presenter hook itself.
+#include "platform/dos/breaks.h"
 #include "platform/pc/bios.h"
 #include "platform/pc/internal/machine.h"
 #include "platform/pc/presenter.h"
@@ -37,7 +38,19 @@ void clear_keys() {
     detail::m().keys.clear();
 }
 
-void ctrl_break() { push_key(0x0000); }
+void ctrl_break() {
+    dos::raise_break();
+    push_key(0x0000);
+}
+
+bool poll_key(Idle how, uint16_t* peek) {
+    auto& keys = detail::m().keys;
+    if (keys.empty())
+        if (Presenter* p = presenter()) p->idle(how);
+    if (keys.empty()) return false;
+    if (peek) *peek = keys.front();
+    return true;
+}
 
 uint32_t beep_count() {
     return detail::m().beeps;
@@ -68,12 +81,7 @@ uint16_t key_read() {
 }
 
 bool key_ready(uint16_t* peek) {
-    auto& keys = pc::detail::m().keys;
-    if (keys.empty())
-        if (pc::Presenter* p = pc::presenter()) p->idle(pc::Idle::poll);
-    if (keys.empty()) return false;
-    if (peek) *peek = keys.front();
-    return true;
+    return pc::poll_key(pc::Idle::poll, peek);
 }
 
 uint8_t shift_state() {

@@ -60,4 +60,6 @@ uint64_t video_generation();
 namespace pc {
 // Ctrl-Break: the break flag is raised (INT 1Bh) and key word 0000h is queued.
 void ctrl_break();
+// INT 16h function 1 with the kind of idle point to report when no key is waiting.
+bool poll_key(Idle how, uint16_t* peek = nullptr);
 } // namespace pc

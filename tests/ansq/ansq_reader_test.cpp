@@ -40,6 +40,24 @@ TEST(AnswerFileReader, ReadsItsOwnFilesBackUnchanged) {
     EXPECT_GT(files, 10);
 }
 
+// Lines of the id and of a header that begin like a field are written so that they read
+// back as part of their value.
+TEST(AnswerFileReader, IdAndHeaderLinesStayInTheirField) {
+    Answers a;
+    set_defaults(a, Program::sort_format);
+    a.id = "first\n\\second\n";
+    a.out1.header = "Title\n\\b bold\n";
+    std::string text = answer_file_text(a);
+    EXPECT_NE(text.find("\\id first\n \\second\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\\h Title\n \\b bold\n"), std::string::npos) << text;
+    Answers b;
+    set_empty(b);
+    ASSERT_TRUE(read_answer_text(text, b).ok);
+    EXPECT_EQ(b.id, a.id);
+    EXPECT_EQ(b.out1.header, "Title\n \\b bold\n");
+    EXPECT_EQ(answer_file_text(b), text);
+}
+
 TEST(AnswerFileReader, UnderstandsTheOtherWritersForms) {
     Answers a;
     set_empty(a);

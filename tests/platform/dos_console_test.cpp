@@ -120,3 +120,35 @@ TEST(DosExec, ProgramsAreFoundInTheirDirectoryThenPathNeverTheCurrentDirectory) 
     EXPECT_EQ(r.out, "err=0 status=0\r\n");
     EXPECT_EQ(read_file(log), "stand-in -a 'TEMP FILE.ANS' 'it'\\''s'\n");
 }
+
+TEST(DosConsole, KeyPollNeverTakesStandardInput) {
+    auto r = run_probe({"poll-reply"}, "answer\n");
+    EXPECT_EQ(r.out, "poll -1\r\npoll -1\r\npoll -1\r\n[answer]\r\n");
+    // Data on standard input and no terminal: there is no reply, and the data is untouched.
+    EXPECT_EQ(run_probe({"data-reply"}, "data line\n").out, "no reply\r\n");
+}
+
+TEST(DosConsole, OwnBreakHandlerLetsTheProgramGoOn) {
+    auto r = run_probe({"handler"}, "line\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "^C\r\nhandled\r\n[line]\r\n");
+}
+
+TEST(DosProgram, ExitHooksRunNewestFirstOnEveryWayOut) {
+    ScratchDir dir;
+    write_file(dir / "f.txt", "");
+    struct Case {
+        std::vector<std::string> args;
+        std::string input, fault;
+        int status;
+    } cases[] = {
+        {{"hooks", "return"}, "", "", 3},
+        {{"hooks", "exit"}, "", "", 4},
+        {{"hooks", "abort", dir / "f.txt"}, "a", "YX_FAULT=open:F.TXT", 1},
+    };
+    for (const Case& c : cases) {
+        auto r = run_probe(c.args, c.input, {c.fault});
+        EXPECT_EQ(r.status, c.status) << c.args[1];
+        EXPECT_EQ(r.out, "last\r\nfirst\r\n") << c.args[1];
+    }
+}

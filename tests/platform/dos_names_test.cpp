@@ -215,3 +215,42 @@ TEST(DosNames, FreeSpaceIsClampedToTheDosRange) {
     EXPECT_GT(free_b, 0);
     EXPECT_EQ(free_b % 32768, 0);
 }
+
+TEST(DosNames, DriveFlagsWriteProtectNotReadyAndQuota) {
+    ScratchDir dir;
+    ::mkdir((dir / "c").c_str(), 0755);
+    ::mkdir((dir / "d").c_str(), 0755);
+    write_file(dir / "d/old.txt", "old");
+    setenv("YX_DRIVES",
+           ("A=,notready;C=" + (dir / "c") + ",free=1000;D=" + (dir / "d") + ",ro").c_str(), 1);
+    dos::internal::reset_drives();
+    std::vector<uint16_t> seen;
+    dos::set_critical_handler([&](uint16_t ax, uint16_t di) {
+        seen.push_back(uint16_t((ax & 0xFF) << 8 | (di & 0xFF)));
+        return int(dos::kFail);
+    });
+    int h = 0;
+    dos::FindData f;
+    EXPECT_EQ(dos::find_first("A:*.*", 0, f), dos::kFailOnCriticalError);
+    EXPECT_EQ(dos::create("D:\\NEW.TXT", 0, h), dos::kFailOnCriticalError);
+    EXPECT_EQ(dos::remove("D:OLD.TXT"), dos::kFailOnCriticalError);
+    EXPECT_EQ(read_all("D:OLD.TXT"), "old"); // reading a write-protected disk is fine
+    EXPECT_EQ(seen, (std::vector<uint16_t>{0x0002, 0x0300, 0x0300}));
+
+    // free=1000: the reported space shrinks as the layer writes; beyond it writes are short.
+    dos::DiskFree info;
+    ASSERT_EQ(dos::free_space(3, info), dos::kOk);
+    EXPECT_EQ(info.bytes(), 1000u);
+    dos::Stream* s = dos::fopen("C:\\OUT.TXT", "wb");
+    ASSERT_NE(s, nullptr);
+    dos::fputs(std::string(600, 'x'), s);
+    EXPECT_EQ(dos::fflush(s), 0);
+    EXPECT_EQ(dos::free_bytes("C:\\OTHER.TXT"), 400);
+    dos::fputs(std::string(600, 'y'), s);
+    EXPECT_NE(dos::fflush(s), 0);
+    EXPECT_TRUE(dos::ferror(s));
+    dos::fclose(s);
+    EXPECT_EQ(dostest::read_file(dir / "c/OUT.TXT").size(), 1000u);
+    dos::set_critical_handler(nullptr);
+    unsetenv("YX_DRIVES");
+}

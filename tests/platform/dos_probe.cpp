@@ -73,6 +73,49 @@ int probe(int argc, char** argv) {
         dos::fputs("after\n", dos::std_out());
         return 0;
     }
+    if (cmd == "poll-reply") { // polls never take what standard input holds
+        for (int i = 0; i < 3; ++i)
+            dos::fprintf(dos::std_out(), "poll %d\n", dos::key_poll());
+        std::string line;
+        dos::read_reply(line);
+        dos::fprintf(dos::std_out(), "[%s]\n", line.c_str());
+        return 0;
+    }
+    if (cmd == "data-reply") { // the data is standard input: replies need the terminal
+        dos::set_data_on_stdin(true);
+        std::string line;
+        bool got = dos::read_reply(line);
+        dos::fprintf(dos::std_out(), "%s\n", got ? line.c_str() : "no reply");
+        return 0;
+    }
+    if (cmd == "hooks") { // exit hooks run newest first, on each way out
+        dos::add_exit_hook([] { dos::fputs("first\n", dos::std_out()); });
+        int gone = dos::add_exit_hook([] { dos::fputs("removed\n", dos::std_out()); });
+        dos::add_exit_hook([] { dos::fputs("last\n", dos::std_out()); });
+        dos::remove_exit_hook(gone);
+        std::string how = argv[2];
+        if (how == "exit") dos::exit(4);
+        if (how == "abort") {
+            int h = 0;
+            dos::open(argv[3], dos::kRead, h); // a critical error answered with Abort
+        }
+        return 3;
+    }
+    if (cmd == "keys") { // key words until Esc
+        for (;;) {
+            int k = dos::key_read();
+            dos::fprintf(dos::std_out(), "%04X\n", unsigned(k) & 0xFFFF);
+            if (k == 0x011B || k < 0) return 0;
+        }
+    }
+    if (cmd == "handler") { // the program's own Ctrl-C handler: the program goes on
+        dos::set_break_handler([] { dos::fputs("handled\n", dos::std_out()); });
+        std::raise(SIGINT);
+        std::string line;
+        dos::read_reply(line);
+        dos::fprintf(dos::std_out(), "[%s]\n", line.c_str());
+        return 0;
+    }
     return 2;
 }
 

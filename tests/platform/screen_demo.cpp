@@ -12,7 +12,9 @@
 
 namespace {
 
-uint16_t text_segment() { return pc::peek16(0x40, 0x63) == 0x3B4 ? 0xB000 : 0xB800; }
+uint16_t text_segment() {
+    return pc::peek16(0x40, 0x63) == 0x3B4 ? 0xB000 : 0xB800;
+}
 
 void put_text(int row, int col, const char* s, uint8_t attr) {
     for (; *s; ++s, ++col)
@@ -39,7 +41,7 @@ void block(int x, int y, uint8_t colour) {
     pc::outpw(0x3CE, 0x0005);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     std::string what = argc > 1 ? argv[1] : "text";
@@ -52,7 +54,8 @@ int main(int argc, char** argv) {
         bios::set_video_mode(start == 7 ? 7 : 3);
     int row = 2, col = 0, blocks = 0;
     if (graphics) {
-        for (int c = 0; c < 16; ++c) block(c * 16, 0, static_cast<uint8_t>(c));
+        for (int c = 0; c < 16; ++c)
+            block(c * 16, 0, static_cast<uint8_t>(c));
     } else {
         put_text(0, 0, "YX screen demo", 0x1F);
         set_cursor(row, col);

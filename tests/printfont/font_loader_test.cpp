@@ -26,7 +26,7 @@ TEST_F(FontLoader, FindsTheFileWithFntAddedAndInThePrinterDirectory) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(prt_load_fonts("Loading font", "SAMPLE"), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Loading font " + path("fonts").string() + "/SAMPLE.FNT\n");
+              "Loading font " + path("fonts").string() + "/SAMPLE.FNT\r\n");
     EXPECT_EQ(prt_error(), PRT_OK);
     EXPECT_EQ(prt_width_factor(), 2);
 }

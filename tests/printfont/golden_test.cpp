@@ -66,7 +66,9 @@ class Golden : public PrinterTest,
 TEST_P(Golden, ShippedDescriptionAndFont) {
     const auto& [printer, font] = GetParam();
     ScopedEnv prtdir("PRTDIR", YX_BIN_DIR);
-    if (!font.empty()) ASSERT_EQ(prt_load_fonts(nullptr, font), 1) << font;
+    if (!font.empty()) {
+        ASSERT_EQ(prt_load_fonts(nullptr, font), 1) << font;
+    }
     ASSERT_TRUE(prt_open(printer + ":"));
     ASSERT_EQ(prt_status(), PRT_DESC_LOADED);
     prt_write(kText);
@@ -83,6 +85,6 @@ INSTANTIATE_TEST_SUITE_P(Printers, Golden,
                          ::testing::Values(std::pair<std::string, std::string>{"DOT24", "DOT24"},
                                            std::pair<std::string, std::string>{"LASER", "PC437"},
                                            std::pair<std::string, std::string>{"PLAIN", ""}),
-                         [](const auto& info) { return info.param.first; });
+                         [](const auto& case_info) { return case_info.param.first; });
 
 } // namespace

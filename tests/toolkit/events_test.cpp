@@ -172,6 +172,35 @@ TEST(MouseDetection, KeyboardOnlyCases) {
     str_close();
 }
 
+int g_busy_opens = 0, g_busy_closes = 0;
+
+TEST(Busy, WithoutAMouseTheBusyWindowIsOpenedOnce) {
+    ASSERT_EQ(str_open(YX_BIN_DIR "/ORVA.STR"), 0);
+    FakeMachine m;
+    m.install(false);
+    ASSERT_TRUE(ev_init());
+    ev_set_busy_window(
+        [] {
+            ++g_busy_opens;
+            return true;
+        },
+        [] { ++g_busy_closes; });
+    busy_begin();
+    busy_begin();
+    EXPECT_TRUE(busy_active());
+    busy_end();
+    busy_end();
+    EXPECT_FALSE(busy_active());
+    EXPECT_EQ(g_busy_opens, 1);
+    EXPECT_EQ(g_busy_closes, 1);
+    ev_set_busy_window([] { return false; }, nullptr); // the window cannot be opened
+    busy_begin();
+    EXPECT_FALSE(busy_active());
+    ev_set_busy_window(nullptr, nullptr);
+    ev_close();
+    str_close();
+}
+
 TEST(HotKeys, ScanCodes) {
     EXPECT_EQ(hotkey_scan_code('a'), 30);
     EXPECT_EQ(hotkey_scan_code('A'), 30);

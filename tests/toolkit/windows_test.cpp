@@ -232,6 +232,15 @@ TEST_F(WindowsTest, BadKindAndClosingABackWindow) {
     win_destroy(owned);
 }
 
+TEST_F(WindowsTest, ClosingDropsTheWindowsPendingEvent) {
+    Window* a = open('A', kWindowPlain, Rect{2, 2, 8, 30}, false);
+    Event e;
+    ASSERT_TRUE(ev_peek(&e, kEvMaskWindow));
+    EXPECT_EQ(e.window, a);
+    win_close(a);
+    EXPECT_FALSE(ev_get(&e, kEvMaskWindow));
+}
+
 TEST_F(WindowsTest, GlyphRowsAndColumns) {
     port_reset_screen();
     pen_move_to(0, 0);

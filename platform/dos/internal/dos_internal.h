@@ -18,6 +18,18 @@ int split_drive(std::string_view& name);
 // Forgets the drive table and the current directories (tests change YX_DRIVES).
 void reset_drives();
 
+// The flags a drive was given in YX_DRIVES (`C=/dir,ro,notready,free=N`).
+struct DriveFlags {
+    bool read_only = false; // write-protected medium: writes raise a critical error
+    bool not_ready = false; // every access raises a critical error
+    long long quota = -1;   // free bytes (-1 = the host's free space)
+};
+DriveFlags drive_flags(int drive);
+
+// Bytes of a quota drive still free, after counting `written` more (quota drives only).
+long long quota_left(int drive);
+void quota_use(int drive, long long bytes);
+
 // ---- critical errors and fault rules (criterr.cpp)
 
 enum class Op { open, create, read, write, remove, find };
@@ -28,6 +40,10 @@ enum class Op { open, create, read, write, remove, find };
 // a DOS would for that errno (read-only file system, I/O error, no medium): -1 means try the
 // operation again, a DOS error means give up; 0 means the errno is no critical error.
 int fault_gate(Op op, const std::string& host_path, int host_errno);
+
+// The state of the drive a host path lives on (YX_DRIVES flags `notready`, `ro`): raises the
+// critical error before the operation looks at the file. Returns 0 or the DOS error.
+int drive_gate(Op op, const std::string& host_path);
 
 // Forgets the parsed YX_FAULT rules and their counts.
 void reset_faults();

@@ -10,4 +10,7 @@ namespace host {
 std::unique_ptr<pc::Presenter> make_sdl();
 std::unique_ptr<pc::Presenter> make_tty();
 
+// Console key reads (dos::key_read, con_getch, the key poll) come from the presenter while on.
+void console_keys(bool on);
+
 } // namespace host

@@ -1,0 +1,34 @@
+// What OUTINI and OUTPUT share about each open output.
+#pragma once
+
+#include "framework/outini.h"
+#include "platform/dos/overwrite.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct OutputSlot {
+    std::optional<OutputDescriptor> descriptor;
+    std::string name;                     // the name it was opened with
+    std::unique_ptr<dos::Overwrite> file; // output 2's file
+    dos::Stream* stream = nullptr;        // output 2's stream, or standard output
+    bool to_stdout = false;
+    bool screen = false;  // output 1 on the graphics screen
+    bool printer = false; // output 1 through the printer library
+    bool device = false;
+    std::int64_t remaining = -1; // bytes left on the disk; -1 unlimited
+    std::int32_t line_count = 0; // lines on the current page; 0 before anything was written
+};
+
+// Set when a printer font file is loaded.
+extern bool prt_font_loaded;
+
+namespace outputs {
+
+extern OutputSlot slots[2];
+// Sends the message channel and the replies to the screen while it is shown.
+void install_screen_hooks();
+
+} // namespace outputs

@@ -1,0 +1,168 @@
+#include "framework/output.h"
+
+#include "framework/ask.h"
+#include "framework/internal/output_state.h"
+#include "framework/utilit.h"
+#include "platform/dos/console.h"
+#include "platform/dos/streams.h"
+#include "printfont/prt.h"
+#include "screenfont/screenfont.h"
+
+#include <algorithm>
+
+using outputs::slots;
+
+namespace outputs {
+
+void install_screen_hooks() {
+    ScreenHooks hooks;
+    hooks.put_text = [](const char* text) { sf_puts(text); };
+    hooks.put_char = [](int c) { sf_putc(c); };
+    hooks.cursor_back = [] { sf_move(-1, 0); };
+    hooks.read_key = [] { return dos::key_read(); };
+    hooks.poll_key = [] { return dos::key_poll(); };
+    hooks.close = [] { sf_close(); };
+    set_screen_hooks(hooks);
+}
+
+} // namespace outputs
+
+namespace {
+
+int count_newlines(std::string_view text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A write that did not reach the output ends the run: the file being written is dropped (an
+// old file of that name stays as it was) and the program ends with status 1.
+[[noreturn]] void write_failed(const OutputSlot& slot) {
+    message("Error writing output file %s\n", slot.name.c_str());
+    exit_program(1, false);
+}
+
+void close_slot(int i) {
+    OutputSlot& slot = slots[i];
+    if (slot.to_stdout) {
+        if (dos::fflush(slot.stream) != 0) write_failed(slot);
+        return;
+    }
+    if (i == 1) {
+        if (slot.file && slot.file->commit() != 0) write_failed(slot);
+        slot.file.reset();
+        slot.stream = nullptr;
+        return;
+    }
+    if (slot.printer) {
+        if (!prt_close()) write_failed(slot);
+        slot.printer = false;
+    }
+}
+
+} // namespace
+
+bool screen_output_active() { return slots[0].screen && screen_output; }
+
+int out_write(std::string_view text, int i) {
+    OutputSlot& slot = slots[i];
+    int newlines = count_newlines(text);
+    if (slot.remaining >= 0) {
+        slot.remaining -= static_cast<std::int64_t>(text.size()) + newlines;
+        while (slot.remaining < 0) {
+            close_slot(i);
+            message_text("Output file full! Need another to continue.\n");
+            output(i).name = ask_until_given("Output file? ");
+            out_open(i);
+            slot.remaining -= static_cast<std::int64_t>(text.size()) + newlines;
+            if (slot.remaining < 0 && slot.device) break;
+        }
+    }
+    if (i == 0 && !slot.to_stdout) {
+        if (slot.screen) {
+            std::string piece(text);
+            sf_put_text(piece.c_str());
+        } else {
+            prt_write(text);
+            if (prt_write_failed()) write_failed(slot);
+        }
+    } else {
+        if (dos::fwrite(text.data(), 1, text.size(), slot.stream) != text.size())
+            write_failed(slot);
+    }
+    poll_keyboard();
+    return newlines;
+}
+
+void out_page_write(std::string_view text, int i) {
+    OutputSlot& slot = slots[i];
+    const OutputDescriptor& d = *slot.descriptor;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t ff = text.find('\f', start);
+        std::string_view part = text.substr(start, ff == std::string_view::npos ? ff : ff - start);
+        std::int32_t& L = slot.line_count;
+        if (d.kind == 0) {
+            if (L == 0 || (d.page_length != 0 && d.page_length < L + d.spacing)) {
+                if (L != 0) out_write("\f", i);
+                if (d.pause != 0) {
+                    if (slot.stream != nullptr) dos::fflush(slot.stream);
+                    wait_enter("Mount next form");
+                }
+                if (d.header) {
+                    out_write(*d.header, i);
+                    L = count_newlines(*d.header) + 1;
+                } else {
+                    L = 1;
+                }
+            }
+        } else if (L == 0 && d.header) {
+            out_write("\\id ", i);
+            out_write(*d.header, i);
+            L = count_newlines(*d.header);
+        }
+        int n = part.empty() ? 0 : out_write(part, i);
+        if (n > 0) {
+            L += n;
+            for (int s = 0; s < d.spacing; ++s) out_write("\n", i);
+            L += std::max<int>(d.spacing, 0);
+        }
+        if (ff == std::string_view::npos) break;
+        if (L > 1) L = d.page_length + 1;
+        start = ff + 1;
+    }
+}
+
+void out_write_all(std::string_view text) {
+    for (int i = 0; i < 2; ++i)
+        if (has_output(i)) out_page_write(text, i);
+}
+
+void out_report(const char* text) {
+    if (!silent) message_text(text);
+}
+
+void out_close_all() {
+    for (int i = 0; i < 2; ++i) {
+        if (!has_output(i)) continue;
+        OutputSlot& slot = slots[i];
+        const OutputDescriptor& d = *slot.descriptor;
+        if (d.name != "-" && !slot.to_stdout && d.kind == 0 && d.page_length != 0)
+            out_write("\f", i);
+        if (i == 1) {
+            close_slot(1);
+            continue;
+        }
+        if (slot.screen && screen_output) {
+            std::string reply;
+            ask_line(reply, "Press <ENTER> to clear screen and exit: ");
+            break_hook_off();
+            sf_close();
+            screen_output = false;
+            slot.screen = false;
+        } else if (slot.to_stdout) {
+            close_slot(0);
+        } else if (slot.printer) {
+            if (!prt_finish()) write_failed(slot);
+            slot.printer = false;
+        }
+    }
+}

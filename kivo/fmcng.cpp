@@ -1,0 +1,39 @@
+#include "kivo/fmcng.h"
+
+#include "kivo/internal/heap.h"
+
+#include <algorithm>
+#include <cstring>
+
+void sort_marker_changes(std::vector<MarkerChange>& changes) {
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const MarkerChange& a, const MarkerChange& b) {
+                         return a.old_marker < b.old_marker;
+                     });
+}
+
+void change_markers(Record& record, const std::vector<MarkerChange>& changes) {
+    if (changes.empty()) return;
+    for (std::size_t i = record.size(); i-- > 0;) {
+        char* field = record[i];
+        std::string_view marker = marker_of(field);
+        // The last pair whose old marker equals this one.
+        auto after = std::upper_bound(
+            changes.begin(), changes.end(), marker,
+            [](std::string_view m, const MarkerChange& c) { return m < c.old_marker; });
+        if (after == changes.begin() || (after - 1)->old_marker != marker) continue;
+        const std::string& new_marker = (after - 1)->new_marker;
+        if (new_marker.size() == marker.size()) {
+            std::memcpy(field, new_marker.data(), new_marker.size());
+            continue;
+        }
+        const char* rest = field + marker.size();
+        std::size_t rest_length = std::strlen(rest);
+        char* changed = kivo_heap::alloc_text(new_marker.size() + rest_length + 1);
+        if (changed == nullptr) continue;
+        std::memcpy(changed, new_marker.data(), new_marker.size());
+        std::memcpy(changed + new_marker.size(), rest, rest_length + 1);
+        kivo_heap::free_text(field);
+        record[i] = changed;
+    }
+}

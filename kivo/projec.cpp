@@ -1,0 +1,140 @@
+#include "kivo/projec.h"
+
+#include "kivo/internal/heap.h"
+
+#include <cstring>
+
+namespace {
+
+// The text of a field after its marker (from the white-space character that ends it).
+const char* after_marker(const char* field) { return field + marker_of(field).size(); }
+
+char* make_piece(const std::string& marker, const char* text, std::size_t length, bool newline) {
+    char* piece = kivo_heap::alloc_text(marker.size() + length + 3);
+    if (piece == nullptr) return nullptr;
+    char* p = piece;
+    std::memcpy(p, marker.data(), marker.size());
+    p += marker.size();
+    *p++ = ' ';
+    std::memcpy(p, text, length);
+    p += length;
+    if (newline) *p++ = '\n';
+    *p = '\0';
+    return piece;
+}
+
+} // namespace
+
+Projection::~Projection() { drop_piece(); }
+
+void Projection::drop_piece() {
+    if (piece_ != nullptr) {
+        kivo_heap::free_text(piece_);
+        piece_ = nullptr;
+    }
+}
+
+// Replaces the previous piece of a divided head by the next one. False when the head is done.
+bool Projection::continue_piece(const ProjectionRules& rules) {
+    std::size_t slot = 0;
+    while (slot < output_record_.size() && output_record_[slot] != piece_) ++slot;
+    drop_piece();
+    if (finished_) {
+        finished_ = false;
+        piece_rest_ = nullptr;
+        return false;
+    }
+    const char* text = piece_rest_ + 1;
+    while (*text == ' ') ++text;
+    const char* next_divider = std::strchr(text, rules.divider);
+    std::size_t length = next_divider ? std::size_t(next_divider - text) : std::strlen(text);
+    piece_ = make_piece(rules.reversal_marker, text, length, next_divider != nullptr);
+    if (piece_ == nullptr) return false;
+    piece_rest_ = next_divider;
+    if (next_divider == nullptr) finished_ = true;
+    if (slot < output_record_.size()) output_record_[slot] = piece_;
+    return true;
+}
+
+const Record* Projection::next(const Record& record, const ProjectionRules& rules) {
+    if (piece_rest_ != nullptr || finished_) {
+        if (continue_piece(rules)) return &output_record_;
+    }
+    output_record_.clear();
+    std::size_t head = head_index_ + 1;
+    while (head <= record.size() && !field_has_marker(record[head - 1], rules.reversal_marker))
+        ++head;
+    if (head > record.size()) {
+        head_index_ = 0;
+        output_record_.clear();
+        return nullptr;
+    }
+    const char* field = record[head - 1];
+
+    // The head, cut at the first divider of its text (never inside its marker).
+    const char* divider_at = nullptr;
+    if (rules.divider != 0) divider_at = std::strchr(after_marker(field), rules.divider);
+    if (divider_at != nullptr) {
+        std::size_t length = std::size_t(divider_at - field);
+        piece_ = kivo_heap::alloc_text(length + 2);
+        if (piece_ == nullptr) {
+            head_index_ = 0;
+            return nullptr;
+        }
+        std::memcpy(piece_, field, length);
+        piece_[length] = '\n';
+        piece_[length + 1] = '\0';
+        piece_rest_ = divider_at;
+        output_record_.push_back(piece_);
+    } else {
+        output_record_.push_back(const_cast<char*>(field));
+    }
+
+    // The nearest field before the head with each marker.
+    for (const std::string& marker : rules.before_markers) {
+        for (std::size_t i = head - 1; i >= 1; --i) {
+            if (field_has_marker(record[i - 1], marker)) {
+                output_record_.push_back(record[i - 1]);
+                break;
+            }
+        }
+    }
+
+    // Fields after the head up to the next head; a field with the k-th marker directly followed
+    // by one with the (k-1)-th is carried after it.
+    if (!rules.after_markers.empty()) {
+        for (std::size_t i = head + 1; i <= record.size(); ++i) {
+            const char* f = record[i - 1];
+            if (field_has_marker(f, rules.reversal_marker)) break;
+            std::size_t k = 0;
+            while (k < rules.after_markers.size() && !field_has_marker(f, rules.after_markers[k]))
+                ++k;
+            if (k == rules.after_markers.size()) continue;
+            if (i < record.size() && k > 0 &&
+                field_has_marker(record[i], rules.after_markers[k - 1])) {
+                output_record_.push_back(record[i]);
+                output_record_.push_back(const_cast<char*>(f));
+                ++i;
+            } else {
+                output_record_.push_back(const_cast<char*>(f));
+            }
+        }
+    }
+    head_index_ = head;
+    return &output_record_;
+}
+
+void order_fields(Record& record, const std::vector<std::string>& field_order) {
+    std::size_t p = 0;
+    for (const std::string& marker : field_order) {
+        for (;;) {
+            std::size_t i = p;
+            while (i < record.size() && !field_has_marker(record[i], marker)) ++i;
+            if (i == record.size()) break;
+            char* moved = record[i];
+            for (std::size_t j = i; j > p; --j) record[j] = record[j - 1];
+            record[p] = moved;
+            ++p;
+        }
+    }
+}

@@ -1,0 +1,46 @@
+// Projection: every field of a record that carries the reversal marker becomes the head of a
+// reversed record (or of several, one per piece when the head is divided), which carries the
+// chosen fields before and after it along.
+#pragma once
+
+#include "kivo/record.h"
+
+#include <string>
+#include <vector>
+
+struct ProjectionRules {
+    std::string reversal_marker = "\\w";
+    char divider = 0;                   // 0: heads are not divided
+    std::vector<std::string> before_markers; // nearest field before the head with each marker
+    std::vector<std::string> after_markers;  // fields after the head, up to the next head
+};
+
+class Projection {
+public:
+    Projection() = default;
+    Projection(const Projection&) = delete;
+    Projection& operator=(const Projection&) = delete;
+    ~Projection();
+
+    // The next reversed record of `record`, or null when it has no further head (the state is
+    // then reset for the next record). The result stays valid until the next call; its entries
+    // point at the input record's fields, except a head piece, which belongs to the projection.
+    const Record* next(const Record& record, const ProjectionRules& rules);
+
+    // The reversed record under construction, for reordering before it is written.
+    Record& output() { return output_record_; }
+
+private:
+    void drop_piece();
+    bool continue_piece(const ProjectionRules& rules);
+
+    std::size_t head_index_ = 0;      // 1-based field number of the last head; 0 before the first
+    const char* piece_rest_ = nullptr; // divider that ends the piece just produced
+    bool finished_ = false;            // the last piece of a divided head has been produced
+    char* piece_ = nullptr;            // the head piece now in output_record_ (ours)
+    Record output_record_;
+};
+
+// Moves the fields of `record` into the order of `field_order`; fields whose markers are not
+// listed keep their relative order after the ordered ones.
+void order_fields(Record& record, const std::vector<std::string>& field_order);

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "dos_test_util.h"
+#include "platform/dos/dos.h"
+
+namespace {
+
+struct MemoryEnv {
+    MemoryEnv(const char* dos_mem, const char* heap_fail) {
+        if (dos_mem) setenv("YX_DOS_MEM", dos_mem, 1);
+        if (heap_fail) setenv("YX_HEAP_FAIL", heap_fail, 1);
+        dos::internal::reset_memory();
+    }
+    ~MemoryEnv() {
+        unsetenv("YX_DOS_MEM");
+        unsetenv("YX_HEAP_FAIL");
+        dos::internal::reset_memory();
+    }
+};
+
+} // namespace
+
+TEST(DosMemory, ParagraphPoolFollowsTheBudget) {
+    {
+        MemoryEnv env(nullptr, nullptr);
+        EXPECT_EQ(dos::dos_free_bytes(), 589824u); // the default always passes the probes
+        uint16_t seg = 0, largest = 0;
+        EXPECT_EQ(dos::alloc_paragraphs(0x3D00, seg, largest), dos::kOk);
+        EXPECT_EQ(dos::free_paragraphs(seg), dos::kOk);
+        EXPECT_NE(dos::free_paragraphs(seg), dos::kOk); // freed twice
+    }
+    MemoryEnv env("100000", nullptr);
+    uint16_t seg = 0, largest = 0;
+    EXPECT_EQ(dos::alloc_paragraphs(0x3D00, seg, largest), dos::kNotEnoughMemory);
+    EXPECT_EQ(largest, 100000 / 16);
+    ASSERT_EQ(dos::alloc_paragraphs(0x1000, seg, largest), dos::kOk);
+    uint16_t seg2 = 0;
+    ASSERT_EQ(dos::alloc_paragraphs(0x0100, seg2, largest), dos::kOk);
+    EXPECT_NE(seg, seg2);
+    EXPECT_EQ(dos::dos_free_bytes(), 100000u / 16 * 16 - 0x1100 * 16);
+    dos::free_paragraphs(seg);
+    dos::free_paragraphs(seg2);
+    EXPECT_EQ(dos::dos_free_bytes(), 100000u / 16 * 16);
+}
+
+TEST(DosMemory, ChosenAllocationsFail) {
+    struct Case {
+        const char* plan;
+        std::vector<bool> fails; // allocations 1..6
+    } cases[] = {
+        {"", {false, false, false, false, false, false}},
+        {"3", {false, false, true, false, false, false}},
+        {"2,5", {false, true, false, false, true, false}},
+        {"4-", {false, false, false, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        MemoryEnv env(nullptr, c.plan);
+        std::vector<bool> got;
+        for (int i = 0; i < 6; ++i)
+            got.push_back(dos::heap_should_fail(16));
+        EXPECT_EQ(got, c.fails) << c.plan;
+        EXPECT_EQ(dos::heap_allocations(), 6u);
+    }
+    MemoryEnv env(nullptr, "2");
+    void* a = dos::heap_alloc(10);
+    EXPECT_NE(a, nullptr);
+    EXPECT_EQ(dos::heap_realloc(a, 20), nullptr); // the old block stays valid
+    dos::heap_free(a);
+}

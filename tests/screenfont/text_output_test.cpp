@@ -1,0 +1,222 @@
+// Text output: console bytes and control characters, in-text codes, text through a screen
+// font with overstrike, and measuring.
+#include "screen_test_util.h"
+
+using namespace sftest;
+
+namespace {
+
+class Text : public Screen {
+protected:
+    int column() const {
+        int c = 0, r = 0;
+        sf_where(&c, &r);
+        return c;
+    }
+    int row() const {
+        int c = 0, r = 0;
+        sf_where(&c, &r);
+        return r;
+    }
+    // Loads a .CHR font made of bytes.
+    void font(const Bytes& chr) {
+        ASSERT_EQ(sf_load_font(nullptr, dir.write("T.CHR", chr).c_str()), 1);
+    }
+    TempDir dir;
+};
+
+TEST_F(Text, ControlCharacters) {
+    ASSERT_TRUE(open("mda"));
+    sf_set_flags(SF_FLAG_CONTROLS);
+    sf_goto(1, 3);
+    sf_putc(9); // eight blanks, to column 9
+    EXPECT_EQ(column(), 9);
+    EXPECT_EQ(cell(text_screen(), 7, 2) & 0xFF, ' ');
+    sf_putc('x');
+    sf_putc(8);
+    EXPECT_EQ(column(), 9);
+    sf_putc(13);
+    EXPECT_EQ(column(), 1);
+    sf_putc(10);
+    EXPECT_EQ(row(), 4);
+    // A line feed on the last row scrolls the whole screen up one row.
+    sf_goto(1, 25);
+    sf_puts("bottom");
+    sf_putc(10);
+    EXPECT_EQ(row(), 25);
+    EXPECT_EQ(column(), 1);
+    EXPECT_EQ(cell(text_screen(), 0, 23) & 0xFF, 'b');
+    EXPECT_EQ(cell(text_screen(), 0, 24) & 0xFF, ' ');
+    EXPECT_EQ(cell(text_screen(), 8, 1) & 0xFF, 'x'); // row 3 moved to row 2
+    // Without the flag the bytes are characters.
+    sf_clear_flags(SF_FLAG_CONTROLS);
+    sf_goto(1, 1);
+    sf_putc(9);
+    EXPECT_EQ(column(), 2);
+    EXPECT_EQ(cell(text_screen(), 0, 0) & 0xFF, 9);
+}
+
+TEST_F(Text, TextModeAttributesAndDoubleWidth) {
+    ASSERT_TRUE(open("vga", 0));
+    sf_colors_set(0x2, 0x1, -1);
+    sf_attr_set(SF_ATTR_BOLD, 0);
+    sf_putc('a');
+    sf_attr_set(SF_ATTR_INVERSE, 0);
+    sf_putc('b');
+    sf_attr_set(SF_ATTR_DOUBLE, 0);
+    sf_putc('c');
+    EXPECT_EQ(column(), 5);
+    const pc::TextScreen t = text_screen();
+    EXPECT_EQ(cell(t, 0, 0), 'a' | 0x1A00);
+    EXPECT_EQ(cell(t, 1, 0), 'b' | 0x2100);
+    EXPECT_EQ(cell(t, 2, 0), 'c' | 0x1200);
+    EXPECT_EQ(cell(t, 3, 0), ' ' | 0x1200);
+}
+
+TEST_F(Text, GraphicsConsoleGlyphsAndDoubleWidth) {
+    ASSERT_TRUE(open("vga"));
+    sf_colors_set(0xF, 0, -1);
+    sf_putc('H');
+    EXPECT_EQ(column(), 2);
+    const std::vector<std::uint8_t> set = sf_read_base_set(kCharsets.c_str(), 16);
+    const pc::Frame f = pc::decode_frame(false);
+    for (int r = 0; r < 16; ++r) {
+        for (int b = 0; b < 8; ++b) {
+            ASSERT_EQ(pixel(f, b, r) != 0, (set[16 * 'H' + r] & (0x80 >> b)) != 0) << r;
+        }
+    }
+    sf_attr_set(SF_ATTR_DOUBLE, 0);
+    sf_putc('I');
+    EXPECT_EQ(column(), 4);
+    int x = 0, y = 0;
+    sf_where_pixel(&x, &y);
+    EXPECT_EQ(x, 24);
+}
+
+TEST_F(Text, ShortGlyphsSitAtTheBottomOfTheCell) {
+    // 16-row cells, an 8-row base set: the glyph fills the lower half.
+    ASSERT_TRUE(open("vga", 1, 0, 16, 8));
+    sf_colors_set(0xF, 0, -1);
+    sf_putc(219); // full block
+    EXPECT_EQ(picture(0, 6, 8, 4), "........\n........\nFFFFFFFF\nFFFFFFFF\n");
+    EXPECT_EQ(picture(0, 15, 8, 1), "FFFFFFFF\n");
+}
+
+TEST_F(Text, InTextCodes) {
+    ASSERT_TRUE(open("mda"));
+    sf_colors_set(7, 0, -1);
+    sf_set_flags(SF_FLAG_CODES);
+    EXPECT_EQ(sf_puts("a|bB|rC| D||E|qF|1G|h12H"), 13);
+    const pc::TextScreen t = text_screen();
+    const char* expected = "aBC| D|E|qFGH";
+    const std::uint16_t bold = 0x0F00, plain = 0x0700;
+    const std::uint16_t attrs[] = {plain, bold,  plain, plain, plain, plain, plain,
+                                   plain, plain, plain, plain, plain, plain};
+    std::string shown;
+    for (int i = 0; i < 13; ++i)
+        shown += static_cast<char>(cell(t, i, 0) & 0xFF);
+    EXPECT_EQ(shown, expected);
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(cell(t, i, 0) & 0xFF00, attrs[i]) << i;
+    // Codes change the font numbers; out of range numbers are ignored.
+    sf_puts("|f07");
+    EXPECT_EQ(sf_font_current(0), 7);
+    sf_puts("|f00|f5");
+    EXPECT_EQ(sf_font_current(0), 5);
+    // Without the flag the bar is an ordinary character.
+    sf_clear_flags(SF_FLAG_CODES);
+    sf_goto(1, 2);
+    EXPECT_EQ(sf_puts("|b"), 2);
+}
+
+TEST_F(Text, ByteTwentyFiveCodesOfTheReversalBuild) {
+    ASSERT_TRUE(open("mda"));
+    sf_set_flags(SF_FLAG_CODE25 | SF_FLAG_CODES);
+    sf_puts("\x19"
+            "f12");
+    EXPECT_EQ(sf_font_current(0), 12);
+    // Not two digits: the code is two bytes and the font stays.
+    sf_goto(1, 1);
+    EXPECT_EQ(sf_puts("|fx9"), 2);
+    EXPECT_EQ(sf_font_current(0), 12);
+    EXPECT_EQ(cell(text_screen(), 0, 0) & 0xFF, 'x');
+}
+
+TEST_F(Text, Measuring) {
+    ASSERT_TRUE(open("mda"));
+    sf_set_flags(SF_FLAG_CODES);
+    struct Case {
+        const char* text;
+        int unit;
+    };
+    for (const Case& c : {Case{"abc", 1}, Case{"|bx", 2}, Case{"|h12x", 4}, Case{"|h1", 3},
+                          Case{"| x", 1}, Case{"|", 1}, Case{"|qx", 1}, Case{"|f3", 3}}) {
+        EXPECT_EQ(sf_text_unit(c.text), c.unit) << c.text;
+    }
+    sf_attr_set(0, 1);
+    sf_text_unit("|e");
+    EXPECT_EQ(sf_attr_get(1), SF_ATTR_DOUBLE);
+    EXPECT_EQ(sf_attr_get(0), 0u);
+}
+
+const Bytes kDot = {0x00, 0x00, 0x00, 0x18}; // a mark at the bottom
+const Bytes kBar = {0xFF, 0x00, 0x00, 0x00}; // a bar at the top
+const Bytes kLetter = {0x00, 0x3C, 0x3C, 0x00};
+
+Bytes overstrike_font() {
+    return cat({{253, 4},
+                {254},
+                text("o"),
+                {253, 127},
+                kLetter, // a glyph
+                {254},
+                text("."),
+                {253, 8, 127},
+                kDot, // laid over the one before
+                {254},
+                text("^"),
+                {253, 127},
+                kBar,
+                {8}, // the next lies over it
+                {254},
+                text("s"),
+                {253},
+                text("S")}); // a substitution
+}
+
+TEST_F(Text, OverstrikeBuildsOneCell) {
+    ASSERT_TRUE(open("vga", 1, 0, 8));
+    font(overstrike_font());
+    sf_colors_set(0xF, 0, -1);
+    // o then . : one cell holding both; ^ then o: one cell; s is the base set's S.
+    EXPECT_EQ(sf_put_text("o.^os"), 3);
+    const std::string cell1 = picture(0, 4, 8, 4);
+    EXPECT_EQ(cell1, "........\n..FFFF..\n..FFFF..\n...FF...\n");
+    EXPECT_EQ(picture(8, 4, 8, 4), "FFFFFFFF\n..FFFF..\n..FFFF..\n........\n");
+    // The same overstrike entry twice starts a cell of its own.
+    sf_goto(1, 3);
+    EXPECT_EQ(sf_put_text(".."), 2);
+    // Measuring: a glyph that waits takes the next unit with it.
+    EXPECT_EQ(sf_text_unit("^o."), 2);
+    EXPECT_EQ(sf_text_unit("o."), 1);
+    EXPECT_EQ(sf_text_unit("^^"), 1);
+    EXPECT_EQ(sf_put_text_n("sss", 1), 1);
+}
+
+TEST_F(Text, FontGlyphsInTextModeShowCharacterFifteen) {
+    ASSERT_TRUE(open("mda"));
+    font(overstrike_font());
+    EXPECT_EQ(sf_put_text("o.s"), 2);
+    EXPECT_EQ(cell(text_screen(), 0, 0) & 0xFF, 15);
+    EXPECT_EQ(cell(text_screen(), 1, 0) & 0xFF, 'S');
+}
+
+TEST_F(Text, ClosedScreenDrawsNothing) {
+    ASSERT_TRUE(pc::select_machine("vga"));
+    ASSERT_EQ(sf_init(0, kCharsets.c_str()), 1);
+    sf_putc('x');
+    EXPECT_EQ(sf_puts("abc"), 0);
+    EXPECT_EQ(sf_put_text("abc"), 0);
+}
+
+} // namespace
