@@ -138,6 +138,7 @@ void send(int code, int n) {
         write_bytes(bytes.data(), bytes.size());
         return;
     }
+    if (bytes.empty()) return; // an empty command sends nothing, not a call of three zeros
     // The built-in printer takes its commands three bytes a call.
     auto at = [&](std::size_t k) -> std::uint16_t {
         return k < bytes.size() ? static_cast<std::uint8_t>(bytes[k]) & 0x7F : 0;
@@ -723,6 +724,18 @@ int column_bytes() {
 }
 int default_spacing() {
     return d.desc ? d.desc->default_spacing : 0;
+}
+
+void driver_spacing(int value) {
+    if (!d.desc) return;
+    // As a "v" code would: pending spaces and graphics go out first.
+    if (d.state == State::spaces || d.state == State::spaces_lead) {
+        flush_spaces();
+        d.state = d.state == State::spaces ? State::normal : State::lead;
+    }
+    if (d.state == State::normal && !d.graphics.empty()) flush_graphics();
+    d.spacing = value;
+    send('v', value);
 }
 
 } // namespace prt_internal

@@ -48,13 +48,13 @@ TEST_F(PaperCheck, WaitsForTheUserWhileThePrinterIsNotReady) {
             paper_out(2);
             input("\n\n");
             print_lines();
-            std::fprintf(stderr, "[%s]", get("printer.out").c_str());
             std::exit(0);
         },
         testing::ExitedWithCode(0),
-        "Put more paper or ribbon in and press <RETURN> when ready"
-        "Put more paper or ribbon in and press <RETURN> when ready"
-        "\\[one\r\ntwo\r\n\\]");
+        "^Put more paper or ribbon in and press <RETURN> when ready"
+        "Put more paper or ribbon in and press <RETURN> when ready$");
+    // The initialisation went through the interface (three bytes a call), the lines after it.
+    EXPECT_EQ(get("printer.out"), std::string("\x1b@\0one\r\ntwo\r\n", 13));
 }
 
 TEST_F(PaperCheck, EndOfInputEndsTheProgram) {
@@ -68,4 +68,4 @@ TEST_F(PaperCheck, EndOfInputEndsTheProgram) {
         testing::ExitedWithCode(1), "Put more paper or ribbon in and press <RETURN> when ready");
 }
 
-}  // namespace
+} // namespace
