@@ -611,9 +611,11 @@ int parse_description(const std::vector<std::uint8_t>& data, Description& desc) 
     }
     pos += pool_size;
     // The device line: up to 19 characters, ending at a NUL, a line end or the end of the file.
-    for (std::size_t k = 0; k < 19 && pos + k < data.size(); ++k) {
+    // A longer one is refused rather than cut, which would name a different file.
+    for (std::size_t k = 0; pos + k < data.size(); ++k) {
         char c = static_cast<char>(data[pos + k]);
         if (c == '\0' || c == '\r' || c == '\n') break;
+        if (k == 19) return PRT_DESC_BAD_VALIDITY;
         desc.device += c;
     }
     while (!desc.device.empty() && desc.device.back() == ' ')
