@@ -51,6 +51,7 @@ public:
         dos::setmode(dos::std_out(), false);
         return !failed_;
     }
+    void abandon() override { close(); }
     bool is_device() const override { return true; }
     bool is_stdout() const override { return true; }
 
@@ -95,6 +96,15 @@ public:
         }
         stream_ = nullptr;
         return !failed_;
+    }
+    void abandon() override {
+        if (!stream_) return;
+        if (device_) {
+            close();
+        } else {
+            over_.discard();
+            stream_ = nullptr;
+        }
     }
     bool is_device() const override { return device_; }
     bool is_stdout() const override { return false; }
@@ -186,6 +196,14 @@ bool read_line(std::string& line) {
 
 void fail_exit() {
     exit_program(1, false);
+}
+
+int add_exit_hook(void (*hook)()) {
+    return dos::add_exit_hook(hook);
+}
+
+void remove_exit_hook(int id) {
+    dos::remove_exit_hook(id);
 }
 
 std::uint16_t builtin_printer(std::uint16_t ax, std::uint16_t cx, std::uint16_t dx) {

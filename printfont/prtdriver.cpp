@@ -43,6 +43,7 @@ enum class State { normal, lead, digit1, digit2, graphics, spaces, spaces_lead }
 
 struct Driver {
     std::unique_ptr<prt_host::Output> out;
+    int exit_hook = -1; // ends the output when the program exits while it is open
     bool failed = false;
     int status = PRT_DESC_NONE;
     std::unique_ptr<Description> desc;
@@ -77,7 +78,21 @@ struct Driver {
     int utf8_left = 0;
 };
 
-Driver d;
+// Never destroyed: an output still open at exit is ended by the exit hook, while the platform's
+// files still exist, not by a static destructor after them.
+Driver& d = *new Driver;
+
+void output_open_at_exit() {
+    d.exit_hook = -1; // the platform drops each hook as it runs it
+    if (d.out) {
+        d.out->abandon();
+        d.out.reset();
+    }
+}
+
+void watch_exit() {
+    if (d.out && d.exit_hook < 0) d.exit_hook = prt_host::add_exit_hook(output_open_at_exit);
+}
 
 void write_bytes(const void* p, std::size_t n) {
     if (!d.out || n == 0) return;
@@ -663,6 +678,7 @@ int attach_description(std::unique_ptr<Description> desc, std::unique_ptr<prt_ho
         return PRT_DESC_NO_MEMORY;
     }
     d.out = std::move(out);
+    watch_exit();
     d.builtin = builtin;
     d.graphics.reserve(kGraphicsBuffer);
     if (d.out->is_device() && !d.builtin) d.out->set_raw();
@@ -778,6 +794,7 @@ bool prt_open(std::string_view name) {
             d.out = prt_host::open_output(std::string(name));
         }
     }
+    watch_exit();
     renderer_output_opened();
     return d.out != nullptr;
 }
@@ -824,6 +841,10 @@ bool prt_close() {
     if (d.out) {
         if (!d.out->close()) d.failed = true;
         d.out.reset();
+    }
+    if (d.exit_hook >= 0) {
+        prt_host::remove_exit_hook(d.exit_hook);
+        d.exit_hook = -1;
     }
     free_description();
     d.status = PRT_DESC_NONE;

@@ -1,5 +1,6 @@
 // The printer driver: descriptions, their statuses, the commands, the imitations of bold,
 // underline and wide characters, horizontal moves, half lines and bit-image graphics.
+#include "framework/utilit.h"
 #include "test_support.h"
 
 namespace {
@@ -183,6 +184,18 @@ TEST_F(Driver, DamagedDescriptionsAreRefused) {
     put("LONG.PRT", good.substr(0, device) + std::string(19, 'D'));
     ASSERT_TRUE(prt_open("LONG:"));
     EXPECT_EQ(prt_status(), PRT_DESC_LOADED);
+}
+
+TEST_F(Driver, ExitWhileWritingAFileKeepsTheOldOne) {
+    put("OUT.TXT", "old\r\n");
+    EXPECT_EXIT(
+        {
+            prt_open("OUT.TXT");
+            prt_write("new\n");
+            exit_program(1, false);
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EQ(get("OUT.TXT"), "old\r\n");
 }
 
 TEST_F(Driver, EmptyDeviceLineUsesTheBuiltInPrinter) {

@@ -66,6 +66,8 @@ TEST_F(PaperCheck, EndOfInputEndsTheProgram) {
             std::exit(0);
         },
         testing::ExitedWithCode(1), "Put more paper or ribbon in and press <RETURN> when ready");
+    // What was sent before the check stays sent.
+    EXPECT_EQ(get("printer.out"), std::string("\x1b@\0one\r", 7));
 }
 
 } // namespace
