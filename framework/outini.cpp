@@ -173,14 +173,13 @@ void out_open(int i) {
 }
 
 void out_open_all() {
-    // An end of the program before out_close_all (an error, Ctrl-C) drops what is being
-    // written while the DOS services are still there: an old file stays as it was.
+    // An end of the program before out_close_all (an error, Ctrl-C) drops output 2's file
+    // while the DOS services are still there: an old file stays as it was. (The printer-font
+    // library does the same for output 1.)
     static bool hooked = false;
     if (!hooked) {
         hooked = true;
         dos::add_exit_hook([] {
-            if (slots[0].printer) prt_abandon();
-            slots[0].printer = false;
             slots[1].file.reset();
             slots[1].stream = nullptr;
         });

@@ -81,9 +81,6 @@ bool prt_finish();
 bool prt_close();
 // True when a write to the output has failed since it was opened.
 bool prt_write_failed();
-// Drops the output when the program ends before prt_finish: nothing pending is printed, a file
-// being written is discarded (an old file of that name stays), a device is closed.
-void prt_abandon();
 
 // ---- Printer files and the driver ----
 
