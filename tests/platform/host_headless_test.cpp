@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
+#include "host_test_util.h"
 #include "platform/host/internal/headless.h"
 #include "platform/host/internal/keys.h"
 #include "platform/pc/bios.h"
@@ -106,15 +108,15 @@ TEST(Headless, BatchDeliversClicksTogetherAndWaitPassesTicks) {
 
 struct DemoRun {
     int status = -1;
+    std::unique_ptr<yxtest::TempDir> temp;
     fs::path dir;
 };
 
 DemoRun run_demo(const std::string& name, const char* machine, const char* mode,
                  const std::string& script) {
     DemoRun r;
-    r.dir = fs::temp_directory_path() / ("yx_headless_" + name);
-    fs::remove_all(r.dir);
-    fs::create_directories(r.dir);
+    r.temp = std::make_unique<yxtest::TempDir>("headless_" + name);
+    r.dir = r.temp->path();
     std::ofstream(r.dir / "script") << script;
     std::string cmd = "YX_DISPLAY=headless YX_MACHINE=" + std::string(machine) + " YX_SCRIPT='" +
                       (r.dir / "script").string() + "' YX_SNAPSHOT='" + r.dir.string() + "' '" +

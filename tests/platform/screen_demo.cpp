@@ -3,6 +3,7 @@
 //   yx_screen_demo text       text mode 3 (7 on monochrome machines)
 //   yx_screen_demo graphics   VGA mode 12h: each key draws a block in the colour of its code
 //   yx_screen_demo stubborn   text mode, but ignores the exit request
+//   yx_screen_demo machine    text mode, with the machine and presenter names on row 1
 #include <cstdio>
 #include <string>
 
@@ -58,6 +59,10 @@ int main(int argc, char** argv) {
             block(c * 16, 0, static_cast<uint8_t>(c));
     } else {
         put_text(0, 0, "YX screen demo", 0x1F);
+        if (what == "machine") {
+            std::string names = pc::machine_name() + " " + std::string(screen::presenter_name());
+            put_text(1, 0, names.c_str(), 0x07);
+        }
         set_cursor(row, col);
     }
     for (;;) {
