@@ -25,11 +25,13 @@ std::string fmt(const char* format, ...) {
     return out;
 }
 
+void stop_at_end_of_input() {
+    say("\nNo reply: end of input.  No answer file was written.\n");
+    quit(1);
+}
+
 void need_answer() {
-    if (input_ended()) {
-        say("\n");
-        quit(1);
-    }
+    if (input_ended()) stop_at_end_of_input();
 }
 
 namespace {
@@ -38,7 +40,7 @@ namespace {
 // asking for ever is cut off here.
 void answer(std::string& line) {
     static int asked_after_end = 0;
-    if (!read_reply(line) && ++asked_after_end > 10000) quit(1);
+    if (!read_reply(line) && ++asked_after_end > 10000) stop_at_end_of_input();
 }
 
 bool is_marker(const char* s) {

@@ -13,6 +13,9 @@ namespace ansq {
 // snprintf into a string.
 std::string fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Ends the program with status 1 after saying that the input ended and nothing was written.
+[[noreturn]] void stop_at_end_of_input();
+
 // A question that cannot go on without an answer: at the end of input the program ends with
 // status 1.
 void need_answer();

@@ -72,10 +72,7 @@ bool write_answer_file(const Answers& a, const std::string& name) {
         say("\n%s exists.  ", name.c_str());
         bool remove = ask_yes_no(true, "Do you want to delete the existing file");
         // Never replace a file on a default taken at the end of input.
-        if (input_ended()) {
-            say("\n");
-            quit(1);
-        }
+        if (input_ended()) stop_at_end_of_input();
         if (!remove) return false;
     }
     switch (write_text_file(name, answer_file_text(a))) {

@@ -122,7 +122,8 @@ Sequence* build_sequence(bool case_fold, bool right_to_left, const List* main,
                          const List* secondary, const List* ignore, const List* breaks,
                          char equiv_char) {
     sequence_error = 0;
-    if (main == nullptr) {
+    // A main list without entries would give a sequence without letters: every key empty.
+    if (main == nullptr || main->count == 0) {
         sequence_error = 4;
         return nullptr;
     }

@@ -52,7 +52,7 @@ inline const char* element_text(const char* element) {
 }
 
 // The error of the last build: 0 none, 1 duplicate element, 2 too many elements, 3 out of
-// memory, 4 no main sequence, 5 an element of 64 characters or more.
+// memory, 4 no main sequence (or an empty one), 5 an element of 64 characters or more.
 extern std::uint8_t sequence_error;
 
 // Builds a sequence from lists of entry strings; all but main may be null. An entry of main

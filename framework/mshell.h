@@ -4,7 +4,10 @@
 //
 // With YX_HEAP_TAGS=1 the allocator keeps the tag of every live block (the debug heap):
 // tag_live_blocks() counts them and tag_report() lists them, and the exit routine lists the
-// blocks still live when the program ends.
+// blocks still live when the program ends. It also checks, and reports on the error stream:
+// a write past the end of a block (guard bytes behind each block, looked at when the block is
+// freed or moved and at exit), and a free or reallocation of a block that is not allocated
+// (freed twice, or never allocated), which is then left alone.
 #pragma once
 
 #include <cstddef>
@@ -23,11 +26,14 @@ void tag_free(void* block, const char* module, int line);
 #define TAG_STRDUP(text) tag_strdup((text), __FILE__, __LINE__)
 #define TAG_FREE(block) tag_free((block), __FILE__, __LINE__)
 
-// Debug heap: on when YX_HEAP_TAGS is 1 at the first allocation, or after tag_recording(true).
+// Debug heap: on when YX_HEAP_TAGS is 1 at the first allocation, or after tag_recording(true)
+// (which knows only the blocks allocated from then on, so it does not report unknown blocks).
 void tag_recording(bool on);
 bool tag_recording_on();
 // Live blocks allocated while recording was on, and their bytes.
 std::size_t tag_live_blocks();
 std::size_t tag_live_bytes();
+// Looks at the guard bytes of every live block; reports and counts those written over.
+std::size_t tag_check_guards();
 // One line per live block: "module:line size", oldest first. Returns the number of blocks.
 std::size_t tag_report(std::FILE* out);

@@ -3,6 +3,7 @@
 
 #include "screenfont/internal/font_format.h"
 #include "screenfont/internal/state.h"
+#include "platform/dos/memory.h"
 #include "screenfont/screen.h"
 
 #include <cstdio>
@@ -73,11 +74,7 @@ void prepare_search_paths() {
 std::vector<std::uint8_t> read_tail(const char* file, long distance, std::size_t count) {
     std::vector<std::uint8_t> bytes;
     if (!file || !*file) return bytes;
-    std::string name = file;
-    for (char& c : name) {
-        if (c == '\\') c = '/';
-    }
-    std::FILE* f = std::fopen(name.c_str(), "rb");
+    std::FILE* f = std::fopen(host_path(file).c_str(), "rb");
     if (!f) return bytes;
     if (std::fseek(f, 0, SEEK_END) == 0) {
         const long size = std::ftell(f);
@@ -94,11 +91,7 @@ std::vector<std::uint8_t> read_tail(const char* file, long distance, std::size_t
 
 bool file_readable(const std::string& path) {
     if (path.empty()) return false;
-    std::string name = path;
-    for (char& c : name) {
-        if (c == '\\') c = '/';
-    }
-    std::FILE* f = std::fopen(name.c_str(), "rb");
+    std::FILE* f = std::fopen(host_path(path).c_str(), "rb");
     if (!f) return false;
     std::fclose(f);
     return true;
@@ -184,7 +177,7 @@ int sf_load_font(const char* message, const char* name) {
     if (!read_whole_file(path, bytes)) return fail(SF_ERR_OPEN);
 
     if (try_fnt) {
-        FntResult r = read_fnt(bytes);
+        FntResult r = read_fnt(bytes, dos::heap_should_fail);
         if (r.error > 0) return fail(r.error);
         if (r.error == 0) {
             for (FntBlock& b : r.blocks)
@@ -198,7 +191,7 @@ int sf_load_font(const char* message, const char* name) {
         }
     }
     if (try_chr) {
-        ChrResult r = compile_chr(bytes, st.height);
+        ChrResult r = compile_chr(bytes, st.height, dos::heap_should_fail);
         if (r.error != 0) return fail(r.error);
         st.slots[1] = std::move(r.block);
         st.width = 8;

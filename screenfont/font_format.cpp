@@ -3,6 +3,7 @@
 
 #include "screenfont/font.h"
 #include "screenfont/internal/state.h"
+#include "platform/dos/names.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -87,7 +88,17 @@ struct ChrEntry {
 
 } // namespace
 
-ChrResult compile_chr(std::span<const std::uint8_t> file, int height) {
+namespace {
+
+// The largest size, halving from `size`, that `check` lets through; 0 when none.
+std::size_t halving(std::size_t size, std::size_t unit, AllocationCheck check) {
+    while (size > 0 && check && check(size * unit)) size /= 2;
+    return size;
+}
+
+} // namespace
+
+ChrResult compile_chr(std::span<const std::uint8_t> file, int height, AllocationCheck check) {
     ChrResult r;
     r.height = height;
     if (file.empty() || (file[0] != CHR_HEIGHT && file[0] != CHR_ENTRY)) {
@@ -103,12 +114,14 @@ ChrResult compile_chr(std::span<const std::uint8_t> file, int height) {
         r.height = file[1];
         pos = 2;
     }
+    const std::size_t buffer = halving(CHR_BUFFER, 1, check);
     const std::vector<std::uint8_t> text = chr_text(file, pos, r.height);
-    if (text.size() >= CHR_BUFFER) {
+    if (text.size() >= buffer) {
         r.error = 2;
         return r;
     }
 
+    const std::size_t room = halving(CHR_ENTRIES, 2 * sizeof(void*), check);
     std::vector<ChrEntry> entries;
     const std::size_t n = text.size();
     std::size_t i = 0;
@@ -157,7 +170,7 @@ ChrResult compile_chr(std::span<const std::uint8_t> file, int height) {
             }
         }
         entries.push_back(std::move(e));
-        if (entries.size() >= CHR_ENTRIES) {
+        if (entries.size() >= room) {
             r.error = 2; // more entries than the table holds
             return r;
         }
@@ -197,7 +210,7 @@ ChrResult compile_chr(std::span<const std::uint8_t> file, int height) {
         block.insert(block.end(), entry.key.begin(), entry.key.end());
         block.insert(block.end(), entry.definition.begin(), entry.definition.end());
     }
-    if (block.size() > 0xFFFF) {
+    if (block.size() > 0xFFFF || (check && check(block.size() + 4))) {
         r.error = 2;
         return r;
     }
@@ -263,7 +276,7 @@ const std::uint8_t* block_find(std::span<const std::uint8_t> block, const std::u
     return nullptr;
 }
 
-FntResult read_fnt(std::span<const std::uint8_t> file) {
+FntResult read_fnt(std::span<const std::uint8_t> file, AllocationCheck check) {
     FntResult r;
     if (file.size() < 2 || get16(file.data()) != SF_FNT_MAGIC) {
         r.error = -1;
@@ -301,6 +314,11 @@ FntResult read_fnt(std::span<const std::uint8_t> file) {
             pos = std::min(file.size(), pos + k + 1);
         }
         if (number < 1 || number > 99) continue; // not a slot: skipped
+        if (check && check(length)) {
+            r.error = 2;
+            r.blocks.clear();
+            return r;
+        }
         if (r.width == 0 && block[519] != 0) r.width = block[519];
         if (r.height == 0 && block[520] != 0) r.height = block[520];
         r.blocks.push_back({number, std::vector<std::uint8_t>(block.begin(), block.end())});
@@ -309,16 +327,16 @@ FntResult read_fnt(std::span<const std::uint8_t> file) {
     return r;
 }
 
-namespace {
-std::string host_name(const std::string& path) {
-    std::string p = path;
-    std::replace(p.begin(), p.end(), '\\', '/');
-    return p;
+std::string host_path(const std::string& name) {
+    std::string host;
+    if (dos::resolve(name, host) == 0) return host;
+    host = name;
+    std::replace(host.begin(), host.end(), '\\', '/');
+    return host;
 }
-} // namespace
 
 bool read_whole_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::FILE* f = std::fopen(host_name(path).c_str(), "rb");
+    std::FILE* f = std::fopen(host_path(path).c_str(), "rb");
     if (!f) return false;
     bytes.clear();
     std::uint8_t buffer[16384];

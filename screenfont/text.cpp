@@ -134,8 +134,9 @@ void begin_glyph(Composer& c, const Glyph& g) {
     combine(c, g);
 }
 
-// Processes an in-text code at text; returns the bytes it takes (0 = not a code). `attr` and
-// `font` are the drawing or the measuring copies; `bar` is set when the code draws a bar.
+// Processes an in-text code at text; returns the bytes it takes (0 = not a code). `attr` is
+// the drawing or the measuring copy; measuring follows only the codes that change widths
+// (double width on and off, the font). `bar` is set when the code draws a bar.
 std::size_t in_text_code(const char* text, unsigned& attr, int measuring, bool& bar) {
     bar = false;
     if (!code_start(static_cast<unsigned char>(text[0]))) return 0;
@@ -149,10 +150,10 @@ std::size_t in_text_code(const char* text, unsigned& attr, int measuring, bool& 
     const bool strict = library_flags() & SF_FLAG_CODE25;
     switch (c) {
     case 'b':
-        attr |= SF_ATTR_BOLD;
+        if (!measuring) attr |= SF_ATTR_BOLD;
         return 2;
     case 'i':
-        attr |= SF_ATTR_ITALIC;
+        if (!measuring) attr |= SF_ATTR_ITALIC;
         return 2;
     case 'e':
         attr |= SF_ATTR_DOUBLE;
@@ -161,16 +162,16 @@ std::size_t in_text_code(const char* text, unsigned& attr, int measuring, bool& 
         attr &= ~(SF_ATTR_BOLD | SF_ATTR_ITALIC | SF_ATTR_DOUBLE);
         return 2;
     case '-':
-        attr |= SF_ATTR_UNDERLINE;
+        if (!measuring) attr |= SF_ATTR_UNDERLINE;
         return 2;
     case '_':
-        attr &= ~SF_ATTR_UNDERLINE;
+        if (!measuring) attr &= ~SF_ATTR_UNDERLINE;
         return 2;
     case 'u':
-        attr |= SF_ATTR_INVERSE;
+        if (!measuring) attr |= SF_ATTR_INVERSE;
         return 2;
     case 'd':
-        attr &= ~SF_ATTR_INVERSE;
+        if (!measuring) attr &= ~SF_ATTR_INVERSE;
         return 2;
     case 'f':
     case 'h':
@@ -211,11 +212,14 @@ void sf_putc(int ch) {
         case 8:
             sf_move(-1, 0);
             return;
-        case 9:
+        case 9: {
+            // Blanks up to the next tab stop; a double-width blank may step over it.
+            const int stop = (d.column - 1) / 8 * 8 + 8 + 1;
             do {
                 sf_putc(' ');
-            } while ((d.column - 1) % 8 != 0);
+            } while (d.column < stop);
             return;
+        }
         case 10:
             if (d.row >= s.rows) {
                 sf_lines_up(1, s.rows);

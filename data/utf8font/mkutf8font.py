@@ -100,15 +100,26 @@ def load_psf(path):
 
 def row_map(height):
     """Which Unifont rows make each row of a glyph of the given height. The same map serves
-    every glyph of a font, so letters keep a common baseline (Unifont: accents of capitals in
-    rows 0-3, capitals from row 4, small letters from row 6, baseline under row 13)."""
-    if height == 16:
-        return [[r] for r in range(16)]
-    if height == 14:  # the outer rows hold little: fold them into their neighbours
-        return [[0, 1]] + [[r] for r in range(2, 14)] + [[14, 15]]
+    every glyph of a font, so letters keep the baseline of the console fonts they stand beside
+    (Unifont: accents of capitals in rows 0-3, capitals from row 4, small letters from row 6,
+    last row above the baseline 13; console fonts of 14 and 16 rows: capitals from row 2, small
+    letters from row 5, last row above the baseline 11; 8 rows: capitals from row 0, small
+    letters from row 2, baseline under row 6)."""
+    if height == 16:  # capital accents squeezed into two rows, the rest two rows up
+        return [[0, 1], [2, 3]] + [[r] for r in range(4, 16)] + [[], []]
+    if height == 14:
+        return [[0, 1], [2, 3]] + [[r] for r in range(4, 16)]
     if height == 8:  # x-height in rows 2-6 and a descender row, as the 8-row PC fonts have it
         return [[2, 3], [4, 5], [6], [7, 8], [9, 10], [11, 12], [13], [14, 15]]
     raise SystemExit("unsupported height %d (8, 14 or 16)" % height)
+
+
+def map_row(row16, height):
+    """The row of a glyph of the given height that Unifont row `row16` lands in."""
+    for out, group in enumerate(row_map(height)):
+        if group and row16 <= group[-1]:
+            return out
+    return height - 1
 
 
 def scale(rows16, height):
@@ -167,7 +178,7 @@ class Glyphs:
                           for i in range(0, len(shape), 2))
         if self.bold:
             shape = embolden(shape)
-        return shape, rows[0] * self.height // 16
+        return shape, map_row(rows[0], self.height)
 
 
 def compose(base, marks, glyphs):

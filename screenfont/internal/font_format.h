@@ -19,9 +19,14 @@ struct ChrResult {
     std::vector<std::uint8_t> block; // the compiled block
 };
 
+// Asked before each allocation the readers make; true = that allocation fails.
+using AllocationCheck = bool (*)(std::size_t bytes);
+
 // Compiles the bytes of a .CHR file; `height` is the glyph height in force when the file has
-// no height header.
-ChrResult compile_chr(std::span<const std::uint8_t> file, int height);
+// no height header. The file buffer (20,000 bytes) and the entry table (1,500 entries) are
+// halved while `check` refuses them.
+ChrResult compile_chr(std::span<const std::uint8_t> file, int height,
+                      AllocationCheck check = nullptr);
 
 struct FntBlock {
     int number = 0;
@@ -34,7 +39,7 @@ struct FntResult {
     int height = 0;
 };
 
-FntResult read_fnt(std::span<const std::uint8_t> file);
+FntResult read_fnt(std::span<const std::uint8_t> file, AllocationCheck check = nullptr);
 
 // Checks a compiled block: lengths, first-byte offsets and glyph codes; glyphs at most
 // 32 x 32 pixels. True when every access the library makes stays inside it.
@@ -43,6 +48,9 @@ bool block_valid(std::span<const std::uint8_t> block);
 // The longest-key match in one block; null when none.
 const std::uint8_t* block_find(std::span<const std::uint8_t> block, const std::uint8_t* text,
                                std::size_t length);
+
+// The host path of a DOS name (found without regard to case).
+std::string host_path(const std::string& name);
 
 // Whole-file read through the DOS name rules; false when it cannot be opened.
 bool read_whole_file(const std::string& path, std::vector<std::uint8_t>& bytes);

@@ -28,11 +28,12 @@ struct Case {
     std::vector<const char*> fixtures; // files of cases/ copied into the working directory
     const char* existing;              // fixture copied as out.ans before the run
     const char* written;               // the file NAME.ans is compared with
+    const char* env;                   // settings put before the command, e.g. "YX_DRIVES=..."
 
     Case(const char* n, int st, std::vector<const char*> s = {}, std::vector<const char*> f = {},
-         const char* e = nullptr, const char* w = "out.ans")
-        : name(n), status(st), said(std::move(s)), fixtures(std::move(f)), existing(e), written(w) {
-    }
+         const char* e = nullptr, const char* w = "out.ans", const char* v = "")
+        : name(n), status(st), said(std::move(s)), fixtures(std::move(f)), existing(e), written(w),
+          env(v) {}
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -95,9 +96,8 @@ TEST_P(AnsqCase, WritesTheExpectedAnswerFile) {
     write_file(work / "answers.txt",
                answers_of(read_file(cases_dir / (std::string(c.name) + ".script"))));
 
-    std::string command = "cd '" + work.string() +
-                          "' && YX_STDIO_CRLF=0 '" YX_BIN_DIR "/ansq' <answers.txt" +
-                          " >said.txt 2>&1";
+    std::string command = "cd '" + work.string() + "' && YX_STDIO_CRLF=0 " + c.env +
+                          " '" YX_BIN_DIR "/ansq' <answers.txt" + " >said.txt 2>&1";
     int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     std::string said = read_file(work / "said.txt");
@@ -196,10 +196,18 @@ const Case cases[] = {
     {"existing_file_replaced", 0, {"\nout.ans exists.  Do you want to delete the existing file [Yes]? "},
      {}, "existing.txt"},
     {"existing_file_kept", 0, {}, {}, "existing.txt", "other.ans"},
-    {"existing_file_end_of_input", 1, {"Do you want to delete the existing file [Yes]? "}, {},
-     "existing.txt"},
+    {"existing_file_end_of_input", 1,
+     {"Do you want to delete the existing file [Yes]? \nNo reply: end of input.  No answer file "
+      "was written.\n"},
+     {}, "existing.txt"},
+    // A write that fails (a full disk) is reported, the name is asked again, and the old file
+    // stays as it was.
+    {"write_error_keeps_old_file", 1,
+     {"\nError writing answer file.  Try again.\n\n\n  Answer file name? "}, {}, "existing.txt",
+     "out.ans", "YX_DRIVES='C=/,free=100'"},
     {"file_cannot_be_opened", 0, {"\nCan't open file no_such_directory/out.ans\n"}},
-    {"name_end_of_input", 1, {"\n  Answer file name? "}},
+    {"name_end_of_input", 1,
+     {"\n  Answer file name? \nNo reply: end of input.  No answer file was written.\n"}},
 };
 // clang-format on
 

@@ -3,6 +3,7 @@
 
 Usage: utf8font_test.py DATA_DIR BIN_DIR UNIFONT_HEX CONSOLE_FONT_DIR
 """
+import importlib.util
 import os
 import subprocess
 import sys
@@ -114,6 +115,22 @@ class ShippedFonts(unittest.TestCase):
         # A lone combining mark has a cell of its own.
         self.assertEqual(entries["\u0301"][0], "bitmap")
         self.assertTrue(any(entries["\u0301"][1]))
+
+
+    def test_drawn_letters_stand_on_the_baseline_of_the_console_letters(self):
+        # The schwa comes from Unifont, whose baseline lies lower than the console fonts'.
+        spec = importlib.util.spec_from_file_location("mkutf8font", GENERATOR)
+        generator = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(generator)
+        for height in (16, 14, 8):
+            with self.subTest(height=height):
+                _, console = generator.load_psf(
+                    os.path.join(CONSOLE, "Uni2-VGA%d.psf.gz" % height))
+                _, entries, _ = read_chr(os.path.join(BIN_DIR, "UTF8-%d.CHR" % height))
+                kind, schwa = entries["ə"]
+                self.assertEqual(kind, "bitmap")
+                bottom = lambda rows: max(i for i, b in enumerate(rows) if b)
+                self.assertEqual(bottom(schwa), bottom(console[ord("x")]))
 
 
 class GeneratorLimits(unittest.TestCase):

@@ -121,6 +121,36 @@ TEST(CollatingSequence, BuildErrors) {
     }
     EXPECT_EQ(build_sequence(false, false, nullptr, nullptr, nullptr, nullptr, '='), nullptr);
     EXPECT_EQ(sequence_error, 4);
+    Entries none{};
+    EXPECT_EQ(build_sequence(false, false, none, nullptr, nullptr, nullptr, '='), nullptr);
+    EXPECT_EQ(sequence_error, 4);
+    capture_error();
+    report_sequence_error();
+    EXPECT_EQ(captured_error(), "Main collating sequence required.\n");
+}
+
+TEST(CollatingSequence, OutOfMemoryWhileBuilding) {
+    // Allocations of a build: the sequence block, the element list (two, whose failure also
+    // waits for a key), then the elements.
+    Entries main{"a", "b", "c"};
+    for (const char* fail : {"1", "4", "6"}) {
+        setenv("YX_HEAP_FAIL", fail, 1);
+        Sequence* seq = build_sequence(false, false, main, nullptr, nullptr, nullptr, '=');
+        unsetenv("YX_HEAP_FAIL");
+        EXPECT_EQ(seq, nullptr) << fail;
+        EXPECT_EQ(sequence_error, 3) << fail;
+        capture_error();
+        report_sequence_error();
+        EXPECT_EQ(captured_error(), "Overflow memory building collating sequence.\n");
+    }
+    // The copy of a piece of an entry split at the equivalence character ends the run.
+    Entries split{"a=A"};
+    EXPECT_EXIT(
+        {
+            setenv("YX_HEAP_FAIL", "4", 1);
+            build_sequence(false, false, split, nullptr, nullptr, nullptr, '=');
+        },
+        testing::ExitedWithCode(1), "\nOut of memory in creating space for equivilent token");
 }
 
 TEST(CollatingSequence, TwoHundredAndTwentyFourEntriesAreLegalAndTheLastSortsAt255) {

@@ -13,7 +13,9 @@
 
 #include "framework/coseq.h"
 #include "framework/mshell.h"
+#include "framework/sqelfind.h"
 #include "framework/sseq.h"
+#include "platform/dos/streams.h"
 
 namespace fs = std::filesystem;
 
@@ -251,4 +253,66 @@ TEST(RecordInput, MemoryFailureKeepsWhatWasGathered) {
             std::exit(status == 1 && kept ? 0 : 9);
         },
         testing::ExitedWithCode(0), "");
+}
+
+TEST(InputFiles, NamesAskedAtTheTerminalAreKeptAndAnEmptyReplyEndsTheInput) {
+    Sequence94 d;
+    Dir dir;
+    std::string a = dir.file("a", "\\w a\n\\d x"), b = dir.file("b", "\\w b\n");
+    std::string answers = dir.file("answers", a + "\n" + b + "\n\n");
+    EXPECT_EXIT(
+        {
+            ASSERT_NE(dos::freopen(answers, "rt", dos::std_in()), nullptr);
+            reset_input();
+            list_free(input_files, list_release_block);
+            input_files = nullptr;
+            interactive_inputs = 1;
+            Records r = read_all(d.seq);
+            bool kept = input_files && input_files->count == 2 &&
+                        input_files->get<const char>(1) == a &&
+                        input_files->get<const char>(2) == b;
+            std::fprintf(stderr, "|records %zu kept %d", r.size(), kept ? 1 : 0);
+            std::exit(r == Records{{"\\w a\n", "\\d x"}, {"\\w b\n"}} ? 0 : 5);
+        },
+        testing::ExitedWithCode(0),
+        "^Input file\\? (\r?\n\aNext input \\(<ENTER> if no more\\)\\? ){2}\\|records 2 kept 1$");
+}
+
+TEST(InputFiles, MinusReadsStandardInput) {
+    Sequence94 d;
+    Dir dir;
+    std::string data = dir.file("data", "\\w from\r\n\\d stdin\r\n");
+    std::string after = dir.file("after", "\\w after\n");
+    EXPECT_EXIT(
+        {
+            ASSERT_NE(dos::freopen(data, "rt", dos::std_in()), nullptr);
+            use_files({"-", after});
+            Records r = read_all(d.seq);
+            std::exit(r == Records{{"\\w from\n", "\\d stdin\n"}, {"\\w after\n"}} ? 0 : 5);
+        },
+        testing::ExitedWithCode(0), "^$");
+}
+
+TEST(RecordInput, MissingWorkingMemoryEndsTheRun) {
+    Dir dir;
+    std::string name = dir.file("in", "\\w abc\n");
+    // The look-ahead buffer is the first block the reader asks for.
+    EXPECT_EXIT(
+        {
+            Sequence94 d;
+            use_files({name});
+            open_next_input(nullptr, "Input file? ");
+            setenv("YX_HEAP_FAIL", "1", 1);
+            next_char(d.seq);
+        },
+        testing::ExitedWithCode(1), "^\r?\nOut of memory in creating input buffer\r?\n$");
+    // The lookup's scratch buffer grows for a sequence with longer elements than any before.
+    EXPECT_EXIT(
+        {
+            Sequence94 d({std::string(60, 'q')});
+            setenv("YX_HEAP_FAIL", "1", 1);
+            find_element(d.seq, "qqq");
+        },
+        testing::ExitedWithCode(1),
+        "^\r?\nOut of memory in creating sequence element buffer\r?\n$");
 }

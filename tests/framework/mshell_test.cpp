@@ -1,4 +1,5 @@
 #include "framework/mshell.h"
+#include "framework/utilit.h"
 
 #include <gtest/gtest.h>
 
@@ -45,4 +46,57 @@ TEST(TaggedAllocator, DebugHeapListsLiveBlocksWithTheirTags) {
     tag_free(gone, "x", 4);
     EXPECT_EQ(tag_live_blocks(), 0u);
     tag_recording(false);
+}
+
+TEST(TaggedAllocator, DebugHeapFindsWritesPastTheEndOfABlock) {
+    tag_recording(true);
+    auto* freed = static_cast<char*>(tag_alloc(4, "framework/key.cpp", 10));
+    auto* moved = static_cast<char*>(tag_alloc(3, "framework/fields.cpp", 20));
+    auto* intact = static_cast<char*>(tag_alloc(2, "framework/sseq.cpp", 30));
+    freed[4] = 'x'; // one byte past the end: the guard behind the block takes it
+    moved[5] = 'y';
+    std::memcpy(intact, "ab", 2);
+    testing::internal::CaptureStderr();
+    tag_free(freed, "framework/getinp.cpp", 40);
+    moved = static_cast<char*>(tag_realloc(moved, 100, "framework/getinp.cpp", 41));
+    tag_free(intact, "framework/getinp.cpp", 42);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "Debug heap: the block of key.cpp:10 (4 bytes) was written past its end (found "
+                   "by getinp.cpp:40)\n"
+                   "Debug heap: the block of fields.cpp:20 (3 bytes) was written past its end "
+                   "(found by getinp.cpp:41)\n");
+    // The moved block has a fresh guard; writing past its new end is found by the check.
+    moved[100] = 'z';
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(tag_check_guards(), 1u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Debug heap: the block of getinp.cpp:41 (100 bytes) was written past its end\n");
+    moved[100] = static_cast<char>(0xFD);
+    EXPECT_EQ(tag_check_guards(), 0u);
+    tag_free(moved, "x", 1);
+    EXPECT_EQ(tag_live_blocks(), 0u);
+    tag_recording(false);
+}
+
+TEST(TaggedAllocator, DebugHeapFromTheStartReportsUnknownBlocksAndLeaksAtExit) {
+    // The child runs on its own, so that YX_HEAP_TAGS is seen at its first allocation.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("YX_HEAP_TAGS", "1", 1);
+    EXPECT_EXIT(
+        {
+            void* twice = tag_alloc(8, "framework/coseq.cpp", 5);
+            tag_free(twice, "framework/coseq.cpp", 6);
+            tag_free(twice, "framework/coseq.cpp", 7); // left alone: the C heap stays sound
+            int local = 0;
+            EXPECT_EQ(tag_realloc(&local, 4, "framework/key.cpp", 8), nullptr);
+            auto* kept = static_cast<char*>(tag_alloc(16, "framework/getinp.cpp", 9));
+            kept[16] = 1;
+            exit_program(0, false);
+        },
+        testing::ExitedWithCode(0),
+        "^Debug heap: coseq.cpp:7 frees a block that is not allocated\n"
+        "Debug heap: key.cpp:8 reallocates a block that is not allocated\n"
+        "Debug heap: the block of getinp.cpp:9 \\(16 bytes\\) was written past its end\n"
+        "Blocks still allocated at exit:\ngetinp.cpp:9 16\n$");
+    unsetenv("YX_HEAP_TAGS");
 }

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <string>
+
+#include "platform/dos/breaks.h"
+#include "platform/dos/streams.h"
 
 namespace {
 
@@ -184,4 +192,110 @@ TEST(FontErrors, Texts) {
                        "the Sharp PC-5000 LCD\n"
                        "File given was not a valid screen font file\n"
                        "Unknown error in screen font system\n");
+}
+
+namespace {
+
+// A screen that draws on standard error, so that a death test can see what was drawn.
+void screen_on_stderr(int (*read_key)()) {
+    ScreenHooks h;
+    h.put_text = [](const char* t) { fputs(t, stderr); };
+    h.put_char = [](int c) { fputc(c, stderr); };
+    h.cursor_back = [] { fputc('<', stderr); };
+    h.read_key = read_key;
+    h.poll_key = read_key;
+    h.close = [] { fputs("[closed]", stderr); };
+    set_screen_hooks(h);
+    screen_output = true;
+}
+
+std::string temp_file(const std::string& bytes) {
+    std::string name = testing::TempDir() + "yx_utilit_" + std::to_string(getpid()) + "_" +
+                       std::to_string(std::rand());
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return name;
+}
+
+} // namespace
+
+TEST(TextReplies, LinesFromStandardInputAreCutToTheBuffer) {
+    std::string answers = temp_file("short\r\n" + std::string(100, 'x') + "\nlast");
+    EXPECT_EXIT(
+        {
+            // Earlier tests of this process may have read standard input to its end.
+            ASSERT_NE(dos::freopen(answers, "rt", dos::std_in()), nullptr);
+            std::string got;
+            char reply[kReplySize];
+            while (ask_reply(reply, "? "))
+                got += "[" + std::string(reply) + "]";
+            std::fprintf(stderr, "|%s|%zu|", got.c_str(), std::strlen(reply));
+            wait_enter("Done");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0),
+        "^\\? \\? \\? \\? \\|\\[short\\]\\[x{80}\\]\\[last\\]\\|0\\|Done. Press <ENTER>$");
+    std::remove(answers.c_str());
+}
+
+TEST(ExitRoutine, BreaksEndTheProgramWithCtrlCShown) {
+    struct Case {
+        const char* name;
+        void (*run)();
+    } cases[] = {
+        {"Ctrl-C typed in a reply",
+         [] {
+             screen_on_stderr([] { return 3; });
+             char reply[kReplySize];
+             read_line(reply);
+         }},
+        {"a break while a reply is typed",
+         [] {
+             screen_on_stderr([] {
+                 dos::raise_break();
+                 return static_cast<int>('a');
+             });
+             break_hook_on();
+             char reply[kReplySize];
+             read_line(reply);
+         }},
+        {"a break during output",
+         [] {
+             screen_on_stderr([] { return -1; });
+             break_hook_on();
+             dos::raise_break();
+             poll_keyboard();
+         }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                c.run();
+                std::exit(0);
+            },
+            testing::ExitedWithCode(1), "\\^C\n\\[closed\\]$")
+            << c.name;
+    }
+}
+
+TEST(BreakHook, TheFlagIsClearedByReading) {
+    break_hook_on();
+    dos::raise_break();
+    EXPECT_TRUE(break_pending());
+    EXPECT_FALSE(break_pending());
+    break_hook_off();
+    EXPECT_FALSE(break_pending());
+}
+
+TEST(ExitRoutine, RestoresTheBreakCheckingStateKeptAtStart) {
+    EXPECT_EXIT(
+        {
+            dos::set_break_checking(false);
+            keep_break_checking();
+            std::fprintf(stderr, "running %d ", dos::break_checking() ? 1 : 0);
+            std::atexit([] { std::fprintf(stderr, "at exit %d", dos::break_checking() ? 1 : 0); });
+            exit_program(0, false);
+        },
+        testing::ExitedWithCode(0), "running 1 at exit 0");
 }

@@ -54,6 +54,13 @@ TEST_F(Text, ControlCharacters) {
     sf_putc(9);
     EXPECT_EQ(column(), 2);
     EXPECT_EQ(cell(text_screen(), 0, 0) & 0xFF, 9);
+    // Double-width blanks from an even column step over the tab stop instead of never
+    // landing on it.
+    sf_set_flags(SF_FLAG_CONTROLS);
+    sf_attr_set(SF_ATTR_DOUBLE, 0);
+    sf_goto(2, 5);
+    sf_putc(9);
+    EXPECT_EQ(column(), 10);
 }
 
 TEST_F(Text, TextModeAttributesAndDoubleWidth) {
@@ -156,6 +163,11 @@ TEST_F(Text, Measuring) {
     sf_attr_set(0, 1);
     sf_text_unit("|e");
     EXPECT_EQ(sf_attr_get(1), SF_ATTR_DOUBLE);
+    sf_text_unit("|b"); // no width of its own: measuring leaves bold alone
+    sf_text_unit("|u");
+    EXPECT_EQ(sf_attr_get(1), SF_ATTR_DOUBLE);
+    sf_text_unit("|r");
+    EXPECT_EQ(sf_attr_get(1), 0u);
     EXPECT_EQ(sf_attr_get(0), 0u);
 }
 

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 int g_redraws = 0;
@@ -29,7 +31,8 @@ protected:
     void SetUp() override {
         ASSERT_EQ(str_open(YX_BIN_DIR "/ORVA.STR"), 0);
         m.install(false);
-        log_ = testing::TempDir() + "/exec.log";
+        // Each test runs in a process of its own, side by side with the others.
+        log_ = testing::TempDir() + "/exec-" + std::to_string(::getpid()) + ".log";
         std::remove(log_.c_str());
         ::setenv("YX_EXEC", "log", 1);
         ::setenv("YX_EXEC_LOG", log_.c_str(), 1);

@@ -1,0 +1,108 @@
+// Drawing on each adapter, compared with the expected pictures: the demo program draws text in
+// every attribute, a screen font's glyphs, interface symbols and restored rectangles, and its
+// headless snapshot must match the picture in golden/ pixel for pixel (and, in text mode, the
+// text snapshot too). YX_UPDATE_GOLDEN=1 writes the new pictures into golden/ instead.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kGolden = fs::path(YX_SOURCE_DIR) / "tests/screenfont/golden";
+
+struct Picture {
+    bool ok = false;
+    unsigned width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+Picture read_png(const fs::path& p) {
+    Picture pic;
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, p.c_str())) return pic;
+    img.format = PNG_FORMAT_RGB;
+    pic.rgb.resize(PNG_IMAGE_SIZE(img));
+    pic.width = img.width;
+    pic.height = img.height;
+    pic.ok = png_image_finish_read(&img, nullptr, pic.rgb.data(), 0, nullptr) != 0;
+    return pic;
+}
+
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The first differing pixel, for the failure message.
+std::string first_difference(const Picture& a, const Picture& b) {
+    for (std::size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i) {
+        if (a.rgb[i] != b.rgb[i]) {
+            const std::size_t pixel = i / 3;
+            return "first difference at x " + std::to_string(pixel % a.width) + ", y " +
+                   std::to_string(pixel / a.width);
+        }
+    }
+    return "sizes differ";
+}
+
+class Snapshot : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Snapshot, MatchesTheExpectedPicture) {
+    // "MACHINE" draws in graphics, "MACHINE text" in text mode.
+    const std::string param = GetParam();
+    const std::string machine = param.substr(0, param.find(' '));
+    const std::string text_mode = param.find(' ') == std::string::npos ? "" : " text";
+    const std::string name = "draw-" + machine + (text_mode.empty() ? "" : "-text");
+    char tmpl[] = "/tmp/sfsnapXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const fs::path dir = tmpl;
+    const std::string cmd = "YX_DISPLAY=headless YX_MACHINE=" + machine +
+                            " YX_SCRIPT= " + "YX_SNAPSHOT='" + dir.string() + "' '" +
+                            YX_DEMO_SCREEN + "' '" + YX_BIN_DIR + "/CHARS.RSC' '" + YX_DEMO_FONT +
+                            "' " + name + text_mode + " 2>'" + (dir / "stderr").string() + "'";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_text(dir / "stderr");
+
+    std::vector<std::string> files = {name + ".png"};
+    if (fs::exists(dir / (name + ".txt"))) files.push_back(name + ".txt");
+    if (std::getenv("YX_UPDATE_GOLDEN")) {
+        for (const std::string& f : files)
+            fs::copy_file(dir / f, kGolden / f, fs::copy_options::overwrite_existing);
+    }
+    const Picture got = read_png(dir / (name + ".png"));
+    const Picture want = read_png(kGolden / (name + ".png"));
+    ASSERT_TRUE(got.ok);
+    ASSERT_TRUE(want.ok) << "no expected picture " << (kGolden / (name + ".png"));
+    EXPECT_EQ(got.width, want.width);
+    EXPECT_EQ(got.height, want.height);
+    EXPECT_TRUE(got.rgb == want.rgb) << name << ": " << first_difference(got, want);
+    if (files.size() > 1) {
+        EXPECT_EQ(read_text(dir / files[1]), read_text(kGolden / files[1]));
+    }
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, Snapshot,
+                         ::testing::Values("vga", "ega", "cga", "hercules", "toshiba-t3100", "mda",
+                                           "vga text"),
+                         [](const auto& p) {
+                             std::string n = p.param;
+                             for (char& c : n) {
+                                 if (c == '-' || c == ' ') c = '_';
+                             }
+                             return n;
+                         });
+
+} // namespace
