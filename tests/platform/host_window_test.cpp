@@ -125,6 +125,16 @@ TEST(SdlPresenter, WindowShowsTheVgaPictureAndTakesKeys) {
     yxtest::output_of({"env", "DISPLAY=" + x.display(), "xdotool", "key", "c"});
     EXPECT_TRUE(yxtest::wait_for([&] { return shows(16, 80, kVga[3]); }))
         << std::hex << shot.at(16, 80);
+    // The mouse: a left click at window (200, 300) is driver position (100, 150); Tab then
+    // draws a yellow block at (96, 144), and the pointer lies over it (its arrow's first
+    // white pixel at (101, 151)).
+    yxtest::output_of({"env", "DISPLAY=" + x.display(), "xdotool", "mousemove", "--window",
+                       window, "200", "300", "click", "1"});
+    yxtest::output_of({"env", "DISPLAY=" + x.display(), "xdotool", "key", "Tab"});
+    EXPECT_TRUE(yxtest::wait_for([&] { return shows(194, 290, kVga[14]); }))
+        << std::hex << shot.at(194, 290);
+    EXPECT_EQ(shot.at(203, 303), kVga[15]);
+    EXPECT_EQ(shot.at(200, 300), kVga[0]);
     // Esc ends the demo, which restores its start-up mode and closes the window.
     yxtest::output_of({"env", "DISPLAY=" + x.display(), "xdotool", "key", "Escape"});
     EXPECT_EQ(demo.wait(30), 0) << read_file(dir / "demo.log");

@@ -1,7 +1,8 @@
 // A small program on the emulated display for the presenter tests: it sets a mode, writes
 // what is typed into video memory and ends at Esc or at the exit request (key word 0000h).
 //   yx_screen_demo text       text mode 3 (7 on monochrome machines)
-//   yx_screen_demo graphics   VGA mode 12h: each key draws a block in the colour of its code
+//   yx_screen_demo graphics   VGA mode 12h: each key draws a block in the colour of its code;
+//                             Tab draws a yellow block where the left button was last pressed
 //   yx_screen_demo stubborn   text mode, but ignores the exit request
 //   yx_screen_demo machine    text mode, with the machine and presenter names on row 1
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "platform/host/screen.h"
 #include "platform/pc/bios.h"
+#include "platform/pc/mouse.h"
 #include "platform/pc/pc.h"
 
 namespace {
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
     if (graphics) {
         for (int c = 0; c < 16; ++c)
             block(c * 16, 0, static_cast<uint8_t>(c));
+        if (mouse::reset().ax == 0xFFFF) mouse::show();
     } else {
         put_text(0, 0, "YX screen demo", 0x1F);
         if (what == "machine") {
@@ -70,7 +73,10 @@ int main(int argc, char** argv) {
         if (key == 0 && what == "stubborn") continue;
         if (key == 0 || (key & 0xFF) == 27) break;
         uint8_t ch = key & 0xFF;
-        if (graphics) {
+        if (graphics && ch == '\t') {
+            mouse::ButtonInfo press = mouse::press_info(0);
+            if (press.count) block(press.x & ~15, press.y & ~15, 14);
+        } else if (graphics) {
             block(16 * (blocks % 40), 32 + 16 * (blocks / 40), static_cast<uint8_t>(ch & 15));
             ++blocks;
         } else if (ch == 13) {
