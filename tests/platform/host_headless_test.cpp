@@ -151,9 +151,10 @@ TEST(Headless, DefaultWithoutDisplayOrTerminalIsHeadlessOnTheTextOnlyMachine) {
     yxtest::TempDir dir("headless_default");
     std::ofstream(dir / "script") << "snap m\n";
     std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u YX_DISPLAY -u "
-                      "YX_MACHINE YX_SCRIPT='" + (dir / "script").string() + "' YX_SNAPSHOT='" +
-                      dir.path().string() + "' '" + YX_SCREEN_DEMO +
-                      "' machine </dev/null >/dev/null 2>'" + (dir / "stderr").string() + "'";
+                      "YX_MACHINE YX_SCRIPT='" +
+                      (dir / "script").string() + "' YX_SNAPSHOT='" + dir.path().string() + "' '" +
+                      YX_SCREEN_DEMO + "' machine </dev/null >/dev/null 2>'" +
+                      (dir / "stderr").string() + "'";
     int s = std::system(cmd.c_str());
     EXPECT_EQ(WIFEXITED(s) ? WEXITSTATUS(s) : -1, 0) << yxtest::read_file(dir / "stderr");
     auto m = lines_of(dir / "m.txt");

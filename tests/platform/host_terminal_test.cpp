@@ -194,4 +194,31 @@ TEST(TtyPresenter, MonochromeMachineByDefaultAndCtrlBackslashIsCtrlBreak) {
     EXPECT_EQ(read_file(dir / "after"), read_file(dir / "before"));
 }
 
+TEST(TtyPresenter, TerminalIsGivenBackWhenTheProgramIsKilled) {
+    YX_REQUIRE_TOOL("tmux");
+    yxtest::TempDir dir("ttykill");
+    Tmux t("ttykill");
+    std::string d = dir.path().string();
+    ASSERT_TRUE(t.start("sh -c 'cd \"" + d + "\" && stty -g > before; YX_DISPLAY=tty \"" +
+                        YX_SCREEN_DEMO +
+                        "\" text 2> err & echo $! > pid; wait; "
+                        "stty -g > after; echo done > status; exec sleep 300'"));
+    ASSERT_TRUE(t.pane_shows(0, "YX screen demo")) << read_file(dir / "err");
+    t.tmux({"send-keys", "x"});
+    ASSERT_TRUE(t.pane_shows(2, "x"));
+    std::string pid;
+    ASSERT_TRUE(yxtest::wait_for([&] {
+        pid = read_file(dir / "pid");
+        return !pid.empty() && pid.back() == '\n';
+    }));
+    ASSERT_EQ(kill(std::stoi(pid), SIGTERM), 0);
+    ASSERT_TRUE(yxtest::wait_for([&] { return std::filesystem::exists(dir / "status"); }));
+    EXPECT_EQ(read_file(dir / "after"), read_file(dir / "before"));
+    EXPECT_TRUE(yxtest::wait_for([&] {
+        for (const auto& line : t.pane())
+            if (line.find("YX screen demo") != std::string::npos) return false;
+        return true;
+    }));
+}
+
 } // namespace

@@ -128,8 +128,8 @@ TEST(SdlPresenter, WindowShowsTheVgaPictureAndTakesKeys) {
     // The mouse: a left click at window (200, 300) is driver position (100, 150); Tab then
     // draws a yellow block at (96, 144), and the pointer lies over it (its arrow's first
     // white pixel at (101, 151)).
-    yxtest::output_of({"env", "DISPLAY=" + x.display(), "xdotool", "mousemove", "--window",
-                       window, "200", "300", "click", "1"});
+    yxtest::output_of({"env", "DISPLAY=" + x.display(), "xdotool", "mousemove", "--window", window,
+                       "200", "300", "click", "1"});
     yxtest::output_of({"env", "DISPLAY=" + x.display(), "xdotool", "key", "Tab"});
     EXPECT_TRUE(yxtest::wait_for([&] { return shows(194, 290, kVga[14]); }))
         << std::hex << shot.at(194, 290);

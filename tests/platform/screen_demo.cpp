@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/dos/program.h"
 #include "platform/host/screen.h"
 #include "platform/pc/bios.h"
 #include "platform/pc/mouse.h"
@@ -46,7 +47,7 @@ void block(int x, int y, uint8_t colour) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+static int demo(int argc, char** argv) {
     std::string what = argc > 1 ? argv[1] : "text";
     screen::start();
     uint8_t start = bios::get_video_mode().mode;
@@ -97,4 +98,8 @@ int main(int argc, char** argv) {
     bios::set_video_mode(start);
     screen::stop();
     return 0;
+}
+
+int main(int argc, char** argv) {
+    return dos::run(argc, argv, demo);
 }
