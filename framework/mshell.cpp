@@ -36,12 +36,16 @@ DebugHeap& heap() {
     return h;
 }
 
+void report_at_exit();
+
 bool recording() {
     DebugHeap& h = heap();
     if (!h.decided) {
         h.decided = true;
         h.on = plat::setting("YX_HEAP_TAGS") == "1";
         h.complete = h.on;
+        // However the program ends (the exit routine, or a return from main).
+        if (h.on) std::atexit(report_at_exit);
     }
     return h.on;
 }
@@ -184,3 +188,15 @@ std::size_t tag_report(std::FILE* out) {
     }
     return by_age.size();
 }
+
+namespace {
+
+void report_at_exit() {
+    if (!tag_recording_on()) return;
+    tag_check_guards();
+    if (tag_live_blocks() == 0) return;
+    std::fprintf(stderr, "Blocks still allocated at exit:\n");
+    tag_report(stderr);
+}
+
+} // namespace

@@ -3,11 +3,11 @@
 // the failure injection of the DOS services apply to them.
 //
 // With YX_HEAP_TAGS=1 the allocator keeps the tag of every live block (the debug heap):
-// tag_live_blocks() counts them and tag_report() lists them, and the exit routine lists the
-// blocks still live when the program ends. It also checks, and reports on the error stream:
-// a write past the end of a block (guard bytes behind each block, looked at when the block is
-// freed or moved and at exit), and a free or reallocation of a block that is not allocated
-// (freed twice, or never allocated), which is then left alone.
+// tag_live_blocks() counts them and tag_report() lists them, and the blocks still live when
+// the program ends (by the exit routine or from main) are listed. It also checks, and reports on
+// the error stream: a write past the end of a block (guard bytes behind each block, looked at when
+// the block is freed or moved and at exit), and a free or reallocation of a block that is not
+// allocated (freed twice, or never allocated), which is then left alone.
 #pragma once
 
 #include <cstddef>

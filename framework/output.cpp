@@ -4,6 +4,7 @@
 #include "framework/internal/output_state.h"
 #include "framework/utilit.h"
 #include "platform/dos/console.h"
+#include "platform/pc/bios.h"
 #include "platform/dos/streams.h"
 #include "printfont/prt.h"
 #include "screenfont/screenfont.h"
@@ -19,8 +20,9 @@ void install_screen_hooks() {
     hooks.put_text = [](const char* text) { sf_puts(text); };
     hooks.put_char = [](int c) { sf_putc(c); };
     hooks.cursor_back = [] { sf_move(-1, 0); };
-    hooks.read_key = [] { return dos::key_read(); };
-    hooks.poll_key = [] { return dos::key_poll(); };
+    // While the screen is shown, keys come from the BIOS keyboard that the presenter feeds.
+    hooks.read_key = [] { return static_cast<int>(bios::key_read()); };
+    hooks.poll_key = [] { return bios::key_ready() ? static_cast<int>(bios::key_read()) : -1; };
     hooks.close = [] { sf_close(); };
     set_screen_hooks(hooks);
 }

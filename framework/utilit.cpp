@@ -336,11 +336,6 @@ void exit_program(int status, bool interrupted) {
         screen_output = false;
     }
     if (g_break_state_kept) fwcon::set_break_checking(g_break_state);
-    if (tag_recording_on()) tag_check_guards();
-    if (tag_recording_on() && tag_live_blocks() > 0) {
-        std::fprintf(stderr, "Blocks still allocated at exit:\n");
-        tag_report(stderr);
-    }
     fwcon::end_program(status);
 }
 

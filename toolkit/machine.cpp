@@ -63,14 +63,39 @@ public:
         sf_restore_rect(buffer, x, y, 0);
     }
     void beep() override { sf_beep(); }
-    void screen_close() override { sf_close(); }
-    void screen_reset() override { sf_reset(); }
+    void screen_close() override {
+        sf_close();
+        closed_ = true;
+    }
+    // After sf_close the library draws nothing until it is opened again, so coming back from
+    // text mode opens it with the settings of the start (which also sets the mode again).
+    void screen_reset() override {
+        if (!closed_) {
+            sf_reset();
+            return;
+        }
+        closed_ = false;
+        sf_open(1, open_.cell_w, open_.cell_h, open_.text_h, open_.second_h, 1);
+    }
+    bool open(int cell_w, int cell_h, int text_h, int second_h) {
+        open_ = OpenSettings{cell_w, cell_h, text_h, second_h};
+        closed_ = false;
+        return sf_open(1, cell_w, cell_h, text_h, second_h, 1) != 0;
+    }
+    void closed() { closed_ = true; }
     int error() override { return sf_error(); }
     int adapter() override {
         SfInfo info;
         sf_info(&info);
         return info.adapter;
     }
+
+private:
+    struct OpenSettings {
+        int cell_w = 0, cell_h = 0, text_h = 0, second_h = 0;
+    };
+    OpenSettings open_;
+    bool closed_ = false;
 };
 
 class PlatformHardware final : public Hardware {
@@ -113,6 +138,14 @@ ScreenFontDisplay g_sf_display;
 PlatformHardware g_platform;
 
 } // namespace
+
+bool screen_open(int cell_w, int cell_h, int text_height, int second_height) {
+    return g_sf_display.open(cell_w, cell_h, text_height, second_height);
+}
+
+void screen_closed() {
+    g_sf_display.closed();
+}
 
 void use_platform() {
     set_display(&g_sf_display);

@@ -70,7 +70,7 @@ Port* tk_init(const char* charset_file, int second_height, const char* font_file
         if (!loaded && sf_error() == SF_ERR_OPEN) return nullptr;
     }
 
-    if (!sf_open(1, cell_w, cell_h, text_height, second_height, 1)) return nullptr;
+    if (!tk_internal::screen_open(cell_w, cell_h, text_height, second_height)) return nullptr;
 
     SfInfo info;
     sf_info(&info);
@@ -85,4 +85,5 @@ Port* tk_init(const char* charset_file, int second_height, const char* font_file
 
 void tk_close() {
     sf_close();
+    tk_internal::screen_closed();
 }

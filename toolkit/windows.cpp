@@ -451,7 +451,13 @@ bool win_next_event(Event* e) {
         *e = Event{kEvActivate, 0, 0, w, 0};
         return true;
     }
-    if (g_wm.pending_save) {
+    // The screen under a new window is copied once every window behind it has been repainted;
+    // a copy taken earlier would bring back a picture with holes when the window closes.
+    bool behind_pending = false;
+    for (Window* w = g_wm.front; w; w = w->next) {
+        if (w != g_wm.pending_save && w->needs_redraw) behind_pending = true;
+    }
+    if (g_wm.pending_save && !behind_pending) {
         Window* w = g_wm.pending_save;
         g_wm.pending_save = nullptr;
         Rect f = clipped_to_screen(win_frame_rect(w));

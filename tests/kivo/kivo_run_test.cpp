@@ -235,4 +235,31 @@ TEST_F(KivoRun, PagesHeadersAndSecondOutput) {
     EXPECT_EQ(con.out, out.out);
 }
 
+TEST_F(KivoRun, FailedWriteEndsWithStatusOneAndKeepsTheOldFile) {
+    // The write fails as a write-protected disk would; the DOS prompt is answered "Fail".
+    std::string fault = "YX_FAULT='write:C:" + dir_.string() + "/*.*:allow=f'";
+    Result fresh = run("-s -o new.txt small.sfm", "F", fault);
+    EXPECT_EQ(fresh.status, 1);
+    EXPECT_TRUE(fresh.err.ends_with("Error writing output file new.txt\n")) << fresh.err;
+    EXPECT_FALSE(exists("new.txt"));
+
+    put("old.txt", "old\n");
+    Result over = run("-s -o old.txt small.sfm", "y\nF", fault);
+    EXPECT_EQ(over.status, 1);
+    EXPECT_TRUE(over.err.ends_with("Error writing output file old.txt\n")) << over.err;
+    EXPECT_EQ(file("old.txt"), "old\n");
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir_)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 5u); // small.sfm, old.txt and the three files of the run: no temporary left
+}
+
+TEST_F(KivoRun, DeviceNamesAreWrittenWithoutTheReplaceQuestion) {
+    put("t.ans", "\\rsel\n\\s 0 \\w cat\n");
+    put("prn.out", "");
+    Result r = run("-s -a t.ans -o PRN: small.sfm", "", "YX_PRINTER=prn.out");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(file("prn.out"), crlf("\\w animal\n\\d cat\n\n"));
+}
+
 } // namespace

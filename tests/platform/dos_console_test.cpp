@@ -121,6 +121,23 @@ TEST(DosExec, ProgramsAreFoundInTheirDirectoryThenPathNeverTheCurrentDirectory) 
     EXPECT_EQ(read_file(log), "stand-in -a 'TEMP FILE.ANS' 'it'\\''s'\n");
 }
 
+TEST(DosExec, CommandProcessorIsComspecThenShellThenBinSh) {
+    ScratchDir dir;
+    write_file(dir / "comspec", "#!/bin/sh\nexit 5\n");
+    write_file(dir / "shell", "#!/bin/sh\nexit 6\n");
+    ::chmod((dir / "comspec").c_str(), 0755);
+    ::chmod((dir / "shell").c_str(), 0755);
+    std::string comspec = "COMSPEC=" + (dir / "comspec"), shell = "SHELL=" + (dir / "shell");
+    EXPECT_EQ(run_probe({"shell"}, "", {comspec, shell}).out, "err=0 status=5\r\n");
+    EXPECT_EQ(run_probe({"shell"}, "", {"COMSPEC=", shell}).out, "err=0 status=6\r\n");
+    // /bin/sh reads its commands from standard input here.
+    EXPECT_EQ(run_probe({"shell"}, "exit 9\n", {"COMSPEC=", "SHELL="}).out, "err=0 status=9\r\n");
+    std::string log = dir / "exec.log";
+    EXPECT_EQ(run_probe({"shell"}, "", {comspec, "YX_EXEC=log", "YX_EXEC_LOG=" + log}).out,
+              "err=0 status=0\r\n");
+    EXPECT_EQ(read_file(log), dir / "comspec" + "\n");
+}
+
 TEST(DosConsole, KeyPollNeverTakesStandardInput) {
     auto r = run_probe({"poll-reply"}, "answer\n");
     EXPECT_EQ(r.out, "poll -1\r\npoll -1\r\npoll -1\r\n[answer]\r\n");

@@ -128,4 +128,10 @@ TEST(DosOverwrite, TemporaryFileIsRemovedWhenTheProgramEnds) {
     r = run_probe({"write-abort", dir / "new.txt"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(listing(dir.path()), std::vector<std::string>{"out.txt"});
+
+    r = run_probe({"write-abort", dir / "out.txt", "ctrl-c"}, "line\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "^C\r\n");
+    EXPECT_EQ(read_file(dir / "out.txt"), "old");
+    EXPECT_EQ(listing(dir.path()), std::vector<std::string>{"out.txt"});
 }

@@ -39,6 +39,12 @@ int probe(int argc, char** argv) {
         dos::fprintf(dos::std_out(), "err=%d status=%d\n", err, status);
         return 0;
     }
+    if (cmd == "shell") { // the interactive command processor
+        int status = -1;
+        int err = dos::spawn_command_processor(status);
+        dos::fprintf(dos::std_out(), "err=%d status=%d\n", err, status);
+        return 0;
+    }
     if (cmd == "write") { // write argv[3] to file argv[2] through the writing-over helper
         dos::Overwrite out;
         int err = out.open(argv[2]);
@@ -54,6 +60,11 @@ int probe(int argc, char** argv) {
         if (out.open(argv[2]) != 0) return 2;
         dos::fputs("partial", out.stream());
         dos::fflush(out.stream());
+        if (argc > 3 && std::strcmp(argv[3], "ctrl-c") == 0) { // or by Ctrl-C at a console read
+            std::raise(SIGINT);
+            std::string line;
+            dos::read_reply(line);
+        }
         dos::exit(1);
     }
     if (cmd == "open") { // open argv[2] for reading; report the result
@@ -86,6 +97,18 @@ int probe(int argc, char** argv) {
         std::string line;
         bool got = dos::read_reply(line);
         dos::fprintf(dos::std_out(), "%s\n", got ? line.c_str() : "no reply");
+        return 0;
+    }
+    if (cmd == "terminal-reply") { // the data is standard input: the reply comes from the terminal
+        dos::set_data_on_stdin(true);
+        std::string line;
+        bool got = dos::read_reply(line);
+        dos::fprintf(dos::std_out(), "[%s]\n", got ? line.c_str() : "no reply");
+        char data[256] = "";
+        if (!std::fgets(data, sizeof data, stdin)) data[0] = '\0';
+        std::string d = data;
+        if (!d.empty() && d.back() == '\n') d.pop_back();
+        dos::fprintf(dos::std_out(), "<%s>\n", d.c_str());
         return 0;
     }
     if (cmd == "hooks") { // exit hooks run newest first, on each way out

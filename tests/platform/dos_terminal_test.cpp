@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 extern char** environ;
@@ -73,4 +74,66 @@ TEST(DosTerminal, KeysAreReadRawAndTheTerminalIsRestored) {
     EXPECT_TRUE(t.c_lflag & ICANON);
     EXPECT_TRUE(t.c_lflag & ECHO);
     ::close(master);
+}
+
+// The data is standard input: the reply is read from the terminal, and the data stays unread.
+TEST(DosTerminal, RepliesComeFromTheTerminalWhenTheDataIsStandardInput) {
+    char dir_tmpl[] = "/tmp/yxtty-XXXXXX";
+    std::string dir = ::mkdtemp(dir_tmpl);
+    std::string data = dir + "/data";
+    {
+        FILE* f = std::fopen(data.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("data line\n", f);
+        std::fclose(f);
+    }
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    std::string slave = ::ptsname(master);
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    // Opened after setsid, the terminal becomes the probe's controlling terminal.
+    posix_spawn_file_actions_addopen(&fa, 1, slave.c_str(), O_RDWR, 0);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    posix_spawn_file_actions_addopen(&fa, 0, data.c_str(), O_RDONLY, 0);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    char arg0[] = DOS_PROBE, arg1[] = "terminal-reply";
+    char* argv[] = {arg0, arg1, nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, DOS_PROBE, &fa, &attr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
+
+    std::string typed = "typed\n";
+    ASSERT_EQ(::write(master, typed.data(), typed.size()), ssize_t(typed.size()));
+    std::string out;
+    for (;;) {
+        struct pollfd p {
+            master, POLLIN, 0
+        };
+        if (::poll(&p, 1, 5000) <= 0) break; // never hang the suite
+        char buf[256];
+        ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        out.append(buf, size_t(n));
+        if (out.find("<data line>") != std::string::npos) break;
+    }
+    int status = 0;
+    for (int i = 0; i < 500 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
+        ::usleep(10000);
+    if (::waitpid(pid, &status, WNOHANG) == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    ::close(master);
+    std::remove(data.c_str());
+    ::rmdir(dir.c_str());
+    EXPECT_NE(out.find("[typed]"), std::string::npos) << out;
+    EXPECT_NE(out.find("<data line>"), std::string::npos) << out;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }

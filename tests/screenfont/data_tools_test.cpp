@@ -125,6 +125,18 @@ TEST(AppendedCharsets, ProgramReadsItsOwnTail) {
     EXPECT_EQ(std::system(("PATH=" + dir + " " + name).c_str()), 0);
 }
 
+#ifdef YX_KIVO
+// The reversal program carries the four base sets at the end of its own file, exactly as
+// CHARSETS.BIN holds them.
+TEST(AppendedCharsets, ReversalProgramEndsWithTheBaseSets) {
+    for (int height : {8, 10, 14, 16}) {
+        const std::vector<std::uint8_t> own = sf_read_base_set(YX_KIVO, height);
+        ASSERT_EQ(own.size(), 256u * height) << height;
+        EXPECT_EQ(own, sf_read_base_set((kBin + "/CHARSETS.BIN").c_str(), height)) << height;
+    }
+}
+#endif
+
 } // namespace
 
 namespace {

@@ -57,24 +57,28 @@ std::string first_difference(const Picture& a, const Picture& b) {
     return "sizes differ";
 }
 
-class Snapshot : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(Snapshot, MatchesTheExpectedPicture) {
-    // "MACHINE" draws in graphics, "MACHINE text" in text mode.
-    const std::string param = GetParam();
-    const std::string machine = param.substr(0, param.find(' '));
-    const std::string text_mode = param.find(' ') == std::string::npos ? "" : " text";
-    const std::string name = "draw-" + machine + (text_mode.empty() ? "" : "-text");
+// Runs `command` with the headless presenter on `machine`, snapshots into a fresh directory;
+// returns that directory ("" when the program failed, with its messages in `errors`).
+fs::path run_headless(const std::string& machine, const std::string& command,
+                      const std::string& script, std::string& errors) {
     char tmpl[] = "/tmp/sfsnapXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    if (!mkdtemp(tmpl)) return {};
     const fs::path dir = tmpl;
-    const std::string cmd = "YX_DISPLAY=headless YX_MACHINE=" + machine +
-                            " YX_SCRIPT= " + "YX_SNAPSHOT='" + dir.string() + "' '" +
-                            YX_DEMO_SCREEN + "' '" + YX_BIN_DIR + "/CHARS.RSC' '" + YX_DEMO_FONT +
-                            "' " + name + text_mode + " 2>'" + (dir / "stderr").string() + "'";
+    std::ofstream(dir / "script") << script;
+    const std::string cmd = "YX_DISPLAY=headless YX_MACHINE=" + machine + " YX_SCRIPT='" +
+                            (dir / "script").string() + "' YX_SNAPSHOT='" + dir.string() + "' " +
+                            command + " >/dev/null 2>'" + (dir / "stderr").string() + "'";
     const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_text(dir / "stderr");
+    errors = read_text(dir / "stderr");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        fs::remove_all(dir);
+        return {};
+    }
+    return dir;
+}
 
+// Compares the snapshot NAME.png (and NAME.txt when there is one) in `dir` with golden/.
+void expect_golden(const fs::path& dir, const std::string& name) {
     std::vector<std::string> files = {name + ".png"};
     if (fs::exists(dir / (name + ".txt"))) files.push_back(name + ".txt");
     if (std::getenv("YX_UPDATE_GOLDEN")) {
@@ -91,8 +95,40 @@ TEST_P(Snapshot, MatchesTheExpectedPicture) {
     if (files.size() > 1) {
         EXPECT_EQ(read_text(dir / files[1]), read_text(kGolden / files[1]));
     }
+}
+
+class Snapshot : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Snapshot, MatchesTheExpectedPicture) {
+    // "MACHINE" draws in graphics, "MACHINE text" in text mode.
+    const std::string param = GetParam();
+    const std::string machine = param.substr(0, param.find(' '));
+    const std::string text_mode = param.find(' ') == std::string::npos ? "" : " text";
+    const std::string name = "draw-" + machine + (text_mode.empty() ? "" : "-text");
+    std::string errors;
+    const fs::path dir = run_headless(machine,
+                                      "'" + std::string(YX_DEMO_SCREEN) + "' '" + YX_BIN_DIR +
+                                          "/CHARS.RSC' '" + YX_DEMO_FONT + "' " + name + text_mode,
+                                      "", errors);
+    ASSERT_FALSE(dir.empty()) << errors;
+    expect_golden(dir, name);
     fs::remove_all(dir);
 }
+
+#ifdef YX_KIVO
+// The example answer file shows its dictionary through the sample phonetic font: letters
+// with diacritics laid over them and phonetic letters, in graphics on a VGA.
+TEST(PhoneticExample, ReversalShowsTheFontOnTheScreen) {
+    std::string errors;
+    const std::string examples = std::string(YX_SOURCE_DIR) + "/examples";
+    const fs::path dir = run_headless(
+        "vga", "sh -c \"cd '" + examples + "' && exec '" + YX_KIVO + "' -s -a phonetic.ans\"",
+        "snap kivo-phonetic-vga\nkey enter\n", errors);
+    ASSERT_FALSE(dir.empty()) << errors;
+    expect_golden(dir, "kivo-phonetic-vga");
+    fs::remove_all(dir);
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Adapters, Snapshot,
                          ::testing::Values("vga", "ega", "cga", "hercules", "toshiba-t3100", "mda",

@@ -186,7 +186,7 @@ TEST(ColourFile, FortyValuesNeeded) {
     EXPECT_EQ(t[2].fg, 1);
 }
 
-TEST(ColourFile, ShippedFileIsTheDesignedPalette) {
+TEST(ColourFile, ShippedPaletteReadsOnColourAndTwoColourDisplays) {
     std::string bytes;
     {
         std::FILE* f = std::fopen(YX_BIN_DIR "/ORVA.COL", "rb");
@@ -199,12 +199,12 @@ TEST(ColourFile, ShippedFileIsTheDesignedPalette) {
     }
     Colours t[kColourPairs];
     ASSERT_EQ(colour_file_parse(bytes.data(), bytes.size(), t), 0);
-    const int expected[kColourPairs][2] = {
-        {15, 1}, {0, 7}, {0, 7},  {0, 7}, {8, 7}, {0, 7}, {0, 7}, {0, 7}, {15, 4}, {0, 7},
-        {0, 7},  {0, 7}, {15, 4}, {0, 7}, {0, 7}, {0, 7}, {0, 7}, {8, 7}, {15, 0}, {15, 0}};
     for (int k = 0; k < kColourPairs; ++k) {
-        EXPECT_EQ(t[k].fg, expected[k][0]) << "pair " << k;
-        EXPECT_EQ(t[k].bg, expected[k][1]) << "pair " << k;
+        // A two-colour display draws the whole picture in the last foreground set, so one
+        // bright foreground everywhere; and no text in its own ground's colour.
+        EXPECT_EQ(t[k].fg, 15) << "pair " << k;
+        EXPECT_NE(t[k].bg, t[k].fg) << "pair " << k;
+        EXPECT_NE(t[k].bg, 7) << "pair " << k << ": white on light grey is hard to read";
     }
 }
 

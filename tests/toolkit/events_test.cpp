@@ -4,6 +4,7 @@
 #include "toolkit/toolkit.h"
 #include "toolkit/windows.h"
 
+#include "core_test_util.h"
 #include "fake_machine.h"
 
 #include <gtest/gtest.h>
@@ -218,10 +219,8 @@ TEST(EventStart, FailsWithoutThePromptTexts) {
     std::string file = "55\r\n";
     for (int i = 100; i < 155; ++i)
         file += std::to_string(i) + ": \"x\"\r\n";
-    std::string path = testing::TempDir() + "/NOPROMPT.STR";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(file.data(), 1, file.size(), f);
-    std::fclose(f);
+    ScratchDir dir;
+    std::string path = dir.write("NOPROMPT.STR", file);
     ASSERT_EQ(str_open(path.c_str()), 0);
     FakeMachine m;
     m.install(true);

@@ -1,6 +1,7 @@
 #include "toolkit/startup.h"
 #include "toolkit/strings.h"
 
+#include "core_test_util.h"
 #include "fake_machine.h"
 
 #include "platform/dos/console.h"
@@ -12,7 +13,6 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
 
 namespace {
 
@@ -31,9 +31,7 @@ protected:
     void SetUp() override {
         ASSERT_EQ(str_open(YX_BIN_DIR "/ORVA.STR"), 0);
         m.install(false);
-        // Each test runs in a process of its own, side by side with the others.
-        log_ = testing::TempDir() + "/exec-" + std::to_string(::getpid()) + ".log";
-        std::remove(log_.c_str());
+        log_ = dir_.path() + "/exec.log";
         ::setenv("YX_EXEC", "log", 1);
         ::setenv("YX_EXEC_LOG", log_.c_str(), 1);
         g_redraws = 0;
@@ -52,6 +50,7 @@ protected:
         str_close();
     }
     FakeMachine m;
+    ScratchDir dir_;
     std::string log_;
 };
 
@@ -88,8 +87,7 @@ TEST_F(ShellTest, NothingHappensWithoutTheKeyPrompt) {
     std::string file = "55\r\n";
     for (int i = 100; i < 155; ++i)
         file += std::to_string(i) + ": \"x\"\r\n";
-    std::string path = testing::TempDir() + "/NOKEY.STR";
-    std::ofstream(path, std::ios::binary) << file;
+    std::string path = dir_.write("NOKEY.STR", file);
     ASSERT_EQ(str_open(path.c_str()), 0);
     tk_shell("msg", {"kivo"}, true);
     EXPECT_EQ(read_file(log_), "");

@@ -141,6 +141,21 @@ TEST_F(WindowsTest, ANewWindowCancelsAPendingSave) {
     EXPECT_EQ(drain(), "update:A on:A"); // repainted instead of restored
 }
 
+TEST_F(WindowsTest, TheSaveWaitsUntilTheWindowsBehindArePainted) {
+    // Three windows opened before any event is taken: C's image must hold A and B as their
+    // owners painted them, not the bare desktop of the moment C was opened.
+    open('A', kWindowPlain, Rect{2, 2, 8, 30}, false);
+    open('B', kWindowPlain, Rect{5, 20, 12, 50}, false);
+    Window* c = open('C', kWindowPlain, Rect{6, 10, 10, 40}, true);
+    ASSERT_NE(c->saved_under, nullptr);
+    EXPECT_EQ(drain(), "update:A update:B update:C on:C");
+    win_close(c);
+    EXPECT_EQ(drain(), "on:B");
+    EXPECT_EQ(m.cell(6, 12), '7') << "A's content came back";
+    EXPECT_EQ(m.cell(7, 25), '7') << "B's content came back";
+    EXPECT_EQ(m.cell(11, 8), '1') << "the desktop came back";
+}
+
 TEST_F(WindowsTest, SavesWithinTheLimitOnly) {
     win_system_init(10); // far too small for any frame
     open('A', kWindowPlain, Rect{2, 2, 8, 30}, true);

@@ -68,5 +68,10 @@ void set_hardware(Hardware* h);
 
 // Installs the screen-font library and the platform as display and hardware.
 void use_platform();
+// Opens graphics mode through the screen-font library and keeps the settings, so that the
+// screen can be opened the same way again after a program ran in text mode.
+bool screen_open(int cell_w, int cell_h, int text_height, int second_height);
+// Tells that the library was closed (tk_close).
+void screen_closed();
 
 } // namespace tk_internal

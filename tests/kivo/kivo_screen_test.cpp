@@ -1,0 +1,242 @@
+// End-to-end runs of kivo with output 1 on the emulated screen, through the headless
+// presenter: the pictures and text screens it shows on several machines, with and without a
+// screen font, messages and replies on the screen, and Ctrl-S, Ctrl-C and Ctrl-Break.
+//
+// Snapshots are compared with the expected ones in tests/kivo/data/screen (pictures pixel by
+// pixel, text screens as text). YX_UPDATE_SNAPSHOTS=1 writes what kivo shows now as the
+// expected snapshots; look at them before committing.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+}
+
+struct Picture {
+    unsigned width = 0, height = 0;
+    std::vector<unsigned char> rgb; // three bytes a pixel, row by row
+};
+
+bool read_png(const fs::path& p, Picture& pic) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, p.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    pic.width = image.width;
+    pic.height = image.height;
+    pic.rgb.assign(PNG_IMAGE_SIZE(image), 0);
+    bool ok = png_image_finish_read(&image, nullptr, pic.rgb.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
+}
+
+const fs::path kExpected = fs::path(YX_SOURCE_DIR) / "tests/kivo/data/screen";
+
+bool updating() {
+    const char* u = std::getenv("YX_UPDATE_SNAPSHOTS");
+    return u != nullptr && std::string(u) == "1";
+}
+
+// Compares a picture snapshot with the expected one; the first row that differs is named.
+void expect_same_picture(const fs::path& got, const std::string& expected_name) {
+    fs::path expected = kExpected / expected_name;
+    if (updating()) fs::copy_file(got, expected, fs::copy_options::overwrite_existing);
+    Picture a, b;
+    ASSERT_TRUE(read_png(got, a)) << got;
+    ASSERT_TRUE(read_png(expected, b)) << expected;
+    ASSERT_EQ(a.width, b.width) << expected_name;
+    ASSERT_EQ(a.height, b.height) << expected_name;
+    for (unsigned y = 0; y < a.height; ++y) {
+        std::size_t row = std::size_t(y) * a.width * 3;
+        if (!std::equal(a.rgb.begin() + row, a.rgb.begin() + row + a.width * 3,
+                        b.rgb.begin() + row)) {
+            ADD_FAILURE() << expected_name << ": pixel row " << y << " differs";
+            return;
+        }
+    }
+}
+
+// Compares a text snapshot (characters, then attributes) with the expected one.
+void expect_same_text(const fs::path& got, const std::string& expected_name) {
+    fs::path expected = kExpected / expected_name;
+    if (updating()) fs::copy_file(got, expected, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(read_file(got), read_file(expected)) << expected_name;
+}
+
+// The characters of a text snapshot, without the attribute rows that follow them.
+std::string screen_text(const fs::path& snapshot) {
+    std::string all = read_file(snapshot);
+    std::size_t attributes = all.find("\n\n0");
+    return attributes == std::string::npos ? all : all.substr(0, attributes + 1);
+}
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+class KivoScreen : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("kivo-screen-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        fs::copy_file(fs::path(YX_SOURCE_DIR) / "tests/kivo/data/small.sfm", dir_ / "small.sfm");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs kivo on `machine` with the key script `script`; snapshots land in the test's
+    // directory.
+    Result run(const std::string& machine, const std::string& script, const std::string& args) {
+        write_file(dir_ / "keys.txt", script);
+        std::string command = "cd '" + dir_.string() +
+                              "' && env YX_DISPLAY=headless YX_MACHINE=" + machine +
+                              " YX_SCRIPT=keys.txt YX_SNAPSHOT=. '" YX_BIN_DIR "/kivo' " + args +
+                              " < /dev/null > stdout.txt 2> stderr.txt";
+        int raw = std::system(command.c_str());
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = read_file(dir_ / "stdout.txt");
+        r.err = read_file(dir_ / "stderr.txt");
+        return r;
+    }
+    fs::path at(const std::string& name) const { return dir_ / name; }
+    void put(const std::string& name, const std::string& text) { write_file(dir_ / name, text); }
+
+    fs::path dir_;
+};
+
+// The snapshot is taken at the closing "Press <ENTER> to clear screen and exit: ".
+const char* const kSnapAtTheEnd = "snap screen\nkey enter\n";
+
+TEST_F(KivoScreen, ReversedRecordsOnEveryKindOfDisplay) {
+    struct Case {
+        const char* machine;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"vga", "vga.png"},
+        {"ega", "ega.png"},
+        {"cga", "cga.png"},
+        {"hercules", "hercules.png"},
+        {"toshiba-t3100", "t3100.png"},
+        {"mda", "mda.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.machine);
+        fs::remove(at("screen.png"));
+        fs::remove(at("screen.txt"));
+        Result r = run(c.machine, kSnapAtTheEnd, "-s small.sfm");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+        if (std::string(c.expected).ends_with(".txt"))
+            expect_same_text(at("screen.txt"), c.expected);
+        else
+            expect_same_picture(at("screen.png"), c.expected);
+    }
+    // The text screen holds the records, the summary and the closing question.
+    EXPECT_TRUE(screen_text(at("screen.txt"))
+                    .starts_with("\\w fruit; tree;wood\n\\d apple\n\n\\w noise of a dog\n"
+                                 "\\d bark\n\n\\w cover of a tree\n\\d bark\n\n\\w animal\n"
+                                 "\\d cat\n\n\\w animal\n\\d dog\n\n"
+                                 "Press <ENTER> to clear screen and exit:\n"));
+}
+
+TEST_F(KivoScreen, ScreenFontOnTheGraphicsScreenAndInTextMode) {
+    // Two records of the phonetic example: "e=" is a schwa, "n=" an eng, "``" a grave accent.
+    put("ph.sfm", "\\lx be=``rzla``\n\\ge run\n\n\\lx de=``n=\n\\ge stick used for defense\n");
+    put("ph.ans", "\\mcng \\lx \\ge \\ge \\lx\n\\drev \\lx 0\n\\b \\ge\n"
+                  "\\inp 81 3 \\lx 3 \\ge 3 \\p\n\\fnt PHONETIC.CHR\n");
+    Result vga = run("vga", kSnapAtTheEnd, "-a ph.ans ph.sfm");
+    EXPECT_EQ(vga.status, 0) << vga.err;
+    // The banner comes before the screen is shown; the summary lines go to the screen.
+    EXPECT_TRUE(vga.err.ends_with("Loading font " YX_BIN_DIR "/PHONETIC.CHR\r\n")) << vga.err;
+    EXPECT_EQ(vga.err.find("Records"), std::string::npos);
+    expect_same_picture(at("screen.png"), "vga-phonetic.png");
+
+    // In text mode the glyphs that are code page 437 characters show as those characters.
+    Result mda = run("mda", kSnapAtTheEnd, "-s -a ph.ans ph.sfm");
+    EXPECT_EQ(mda.status, 0) << mda.err;
+    expect_same_text(at("screen.txt"), "mda-phonetic.txt");
+}
+
+TEST_F(KivoScreen, MessagesAndRepliesAreEditedOnTheScreen) {
+    // Output 2 cannot be opened; the message and the question for another name are drawn on
+    // the screen, and the reply is typed there: Escape clears it, Backspace takes back one
+    // character. Then the replace question for an existing file, answered on the screen.
+    put("two.txt", "old\n");
+    put("t.ans", "\\out 1 screen: \\w \\c \\r 79 0 0 0 0\n"
+                 "\\out 1 nodir/two.txt \\w \\c \\r 79 0 0 0 0\n\\rsel\n\\s 0 \\w cat\n");
+    Result r = run("vga",
+                   "type \"wrong\"\nkey esc\ntype \"two.txx\"\nkey backspace\ntype \"t\"\n"
+                   "key enter\ntype \"maybe\"\nkey enter\ntype \"y\"\nkey enter\n"
+                   "snap screen\nkey enter\n",
+                   "-s -a t.ans small.sfm");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(at("two.txt")), "\\w animal\r\n\\d cat\r\n\r\n");
+    expect_same_picture(at("screen.png"), "vga-replies.png");
+}
+
+TEST_F(KivoScreen, CtrlSPausesAndCtrlCOrCtrlBreakEndTheRun) {
+    // Enough records for the keyboard to be polled during the output.
+    std::string many;
+    for (int i = 1; i <= 60; ++i)
+        many += "\\w w" + std::to_string(i) + "\n\\d d" + std::to_string(i) + "\n\n";
+    put("many.sfm", many);
+
+    // Ctrl-S at the first poll: the output stops until the next key. The snapshot taken while
+    // it waits shows only the first records; the run then goes to its end.
+    Result paused =
+        run("mda", "key ctrl+s\nsnap paused\nkey x\nwait 10000\n" + std::string(kSnapAtTheEnd),
+            "-s many.sfm");
+    EXPECT_EQ(paused.status, 0) << paused.err;
+    std::string during = screen_text(at("paused.txt"));
+    std::string after = screen_text(at("screen.txt"));
+    EXPECT_NE(during.find("\\w d"), std::string::npos) << during;
+    EXPECT_EQ(during.find("\\w d60\n"), std::string::npos) << during;
+    EXPECT_EQ(during.find("Press <ENTER>"), std::string::npos) << during;
+    EXPECT_NE(after.find("\\w d60\n\\d w60\n"), std::string::npos) << after;
+
+    // Ctrl-C and Ctrl-Break end the run at once with status 1, without the summary.
+    for (const char* key : {"ctrl+c", "ctrl+break"}) {
+        SCOPED_TRACE(key);
+        fs::remove(at("kivo-final.txt"));
+        Result stopped = run("mda", std::string("key ") + key + "\n", "many.sfm");
+        EXPECT_EQ(stopped.status, 1);
+        EXPECT_EQ(stopped.err.find("Records"), std::string::npos) << stopped.err;
+    }
+}
+
+TEST_F(KivoScreen, UnsupportedDisplayIsReported) {
+    Result r = run("sharp-lcd", "", "-s small.sfm");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Sorry, this version does not support screen output to\r\n"
+                     "the Sharp PC-5000 LCD\r\n");
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+// The toolkit on the real display stack: the demonstration program run on the emulated PC
+// through the headless presenter, with scripted keys and clicks, its event log (-v) and its
+// snapshots compared.
+#include "core_test_util.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kStartLines = "status n: new window, Esc: close it, s: save a file, c: run a "
+                                "command, q: end\n"
+                                "update Notes\n"
+                                "update Tools\n"
+                                "update Dialog\n"
+                                "on Dialog\n";
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+Picture read_png(const fs::path& p) {
+    Picture pic;
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, p.c_str())) return pic;
+    img.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(img));
+    if (png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr)) {
+        pic.width = static_cast<int>(img.width);
+        pic.height = static_cast<int>(img.height);
+        pic.rgb = std::move(rgb);
+    }
+    png_image_free(&img);
+    return pic;
+}
+
+// True when both pictures have the same size and the same pixels from row `from` down.
+bool same_below(const Picture& a, const Picture& b, int from) {
+    if (a.width != b.width || a.height != b.height || a.rgb.empty()) return false;
+    const std::size_t offset = static_cast<std::size_t>(from) * a.width * 3;
+    return std::equal(a.rgb.begin() + static_cast<std::ptrdiff_t>(offset), a.rgb.end(),
+                      b.rgb.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+Picture fixture(const char* name) {
+    return read_png(fs::path(YX_SOURCE_DIR) / "tests/toolkit/fixtures" / name);
+}
+
+class DemoTest : public ::testing::Test {
+protected:
+    struct Run {
+        int status = -1;
+        std::string out; // the event log
+    };
+    // Runs the demonstration in the scratch directory with `script`; `env` holds further
+    // settings ("YX_FAULT='...' ").
+    Run run(const std::string& script, const std::string& env = "", const char* machine = "vga") {
+        dir_.write("script", script);
+        const std::string d = dir_.path();
+        std::string cmd = "cd '" + d + "' && env -u YX_FAULT -u YX_EXEC YX_DISPLAY=headless " +
+                          "YX_MACHINE=" + machine + " YX_SCRIPT=script YX_SNAPSHOT=. " + env +
+                          " '" + TKDEMO + "' -v >out 2>err";
+        int s = std::system(cmd.c_str());
+        Run r;
+        r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+        r.out = read_file(fs::path(d) / "out");
+        // Text mode streams write CR LF.
+        std::string plain;
+        for (char c : r.out) {
+            if (c != '\r') plain += c;
+        }
+        r.out = plain;
+        return r;
+    }
+    Picture snap(const char* name) const { return read_png(fs::path(dir_.path()) / name); }
+    bool exists(const char* name) const { return fs::exists(fs::path(dir_.path()) / name); }
+    ScratchDir dir_;
+};
+
+TEST_F(DemoTest, WindowsStackRedrawAndCloseOnTheEmulatedDisplay) {
+    Run r = run("wait 30\nsnap three\nkey n\nwait 20\nsnap four\nkey esc\nwait 10\n"
+                "snap restored\nkey esc\nwait 20\nsnap two\nkey q\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(kStartLines) +
+                         "key 316E 00\n"
+                         "off Dialog\n"
+                         "update Window 1.\n"
+                         "on Window 1.\n"
+                         "key 011B 00\n" // closed from its saved image: no update
+                         "on Dialog\n"
+                         "key 011B 00\n"
+                         "on Tools\n"
+                         "key 1071 00\n");
+    Picture three = snap("three.png");
+    EXPECT_EQ(three.width, 640);
+    EXPECT_EQ(three.height, 480);
+    EXPECT_TRUE(same_below(three, fixture("demo_three_windows.png"), 0));
+    EXPECT_FALSE(same_below(snap("four.png"), three, 0));
+    EXPECT_TRUE(same_below(snap("restored.png"), three, 0)) << "the exact pixels come back";
+    EXPECT_TRUE(same_below(snap("two.png"), fixture("demo_two_windows.png"), 0));
+}
+
+TEST_F(DemoTest, TheTwoColourDisplayShowsThePictureToo) {
+    Run r = run("wait 30\nsnap three\n", "", "cga");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, kStartLines);
+    EXPECT_TRUE(same_below(snap("three.png"), fixture("demo_three_windows_cga.png"), 0));
+}
+
+TEST_F(DemoTest, KeysAndClicksArriveAsEvents) {
+    Run r =
+        run("wait 30\nkey x\nkey alt+f\nwait 2\nclick left 100 100\nwait 2\nclick right 300 200\n"
+            "wait 2\nclick left 30 40\nwait 2\nclick left 600 450\nwait 2\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(kStartLines) +
+                         "key 2D78 00\n"
+                         "status Key 2D78 (character 120, scan code 45), shift 00\n"
+                         "key 2100 08\n"
+                         "status Key 2100 (character 0, scan code 33), shift 08\n"
+                         "left 100 100\n"
+                         "status Left click at 100, 100 in Notes, content\n"
+                         "right 300 200\n"
+                         "status Right click at 300, 200 in Tools, content\n"
+                         "left 30 40\n"
+                         "status Left click at 30, 40 in Notes, close box\n"
+                         "left 600 450\n"
+                         "status Left click at 600, 450 on the desktop\n");
+}
+
+TEST_F(DemoTest, WithoutAUsableMouseDriverClicksAreNotEvents) {
+    struct Case {
+        const char* mouse;
+        const char* machine;
+        bool clicks;
+    } cases[] = {{"present", "vga", true},      {"none", "vga", false},
+                 {"zero-offset", "vga", false}, {"zero-segment", "vga", false},
+                 {"iret", "vga", false},        {"reset-fails", "vga", false},
+                 {"present", "hercules", false}};
+    for (const Case& c : cases) {
+        Run r = run("wait 30\nclick left 100 100\nwait 3\nkey x\nwait 3\n",
+                    std::string("YX_MOUSE=") + c.mouse, c.machine);
+        EXPECT_EQ(r.status, 0) << c.mouse << " " << c.machine;
+        EXPECT_EQ(r.out.find("left 100 100") != std::string::npos, c.clicks)
+            << c.mouse << " " << c.machine;
+        EXPECT_NE(r.out.find("key 2D78 00"), std::string::npos) << "keys work all the same";
+    }
+}
+
+TEST_F(DemoTest, TheDiskErrorPromptIsDrawnOverTheScreenAndAnsweredWithItsLetters) {
+    struct Case {
+        const char* what;
+        const char* fault;
+        const char* answers; // script steps
+        const char* result;  // the top row's text afterwards
+        int status;
+    } cases[] = {
+        {"retry, then the write works", "count=1:allow=rfi", "key r\n", "TKDEMO.TXT written", 0},
+        {"fail", "allow=rfi", "key f\n", "TKDEMO.TXT could not be written", 0},
+        {"ignore counts as fail", "allow=rfi", "key i\n", "TKDEMO.TXT could not be written", 0},
+        {"Esc is ignore when allowed", "allow=rfi", "key esc\n", "TKDEMO.TXT could not be written",
+         0},
+        {"Esc and other keys do nothing else", "allow=rf", "key esc\nkey x\nsnap still\nkey F\n",
+         "TKDEMO.TXT could not be written", 0},
+        {"retry not allowed: its letter does nothing", "allow=f", "key r\nsnap still\nkey f\n",
+         "TKDEMO.TXT could not be written", 0},
+        {"abort ends the program", "allow=rfi", "key a\n", nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        fs::remove(fs::path(dir_.path()) / "TKDEMO.TXT");
+        fs::remove(fs::path(dir_.path()) / "still.png");
+        Run r = run(std::string("wait 30\nsnap before\nkey s\nwait 2\nsnap prompt\n") + c.answers +
+                        "wait 3\nsnap after\n",
+                    std::string("YX_FAULT='write:TKDEMO.TXT:") + c.fault + "'");
+        EXPECT_EQ(r.status, c.status) << c.what;
+        Picture before = snap("before.png");
+        Picture prompt = snap("prompt.png");
+        EXPECT_FALSE(same_below(prompt, before, 0)) << c.what << ": the prompt is shown";
+        if (exists("still.png")) {
+            EXPECT_TRUE(same_below(snap("still.png"), prompt, 0)) << c.what;
+        }
+        if (!c.result) {
+            EXPECT_EQ(r.out.find("status TKDEMO.TXT"), std::string::npos) << c.what;
+            continue;
+        }
+        EXPECT_NE(r.out.find(std::string("status ") + c.result), std::string::npos)
+            << c.what << "\n"
+            << r.out;
+        EXPECT_EQ(exists("TKDEMO.TXT") && read_file(fs::path(dir_.path()) / "TKDEMO.TXT") ==
+                                              "Written by the toolkit demonstration.\r\n",
+                  c.status == 0 && std::string(c.result) == "TKDEMO.TXT written")
+            << c.what;
+        // The screen under the box is put back; only the top row tells the result.
+        EXPECT_TRUE(same_below(snap("after.png"), before, 16)) << c.what;
+    }
+}
+
+TEST_F(DemoTest, ACommandRunsInTextModeAndTheScreenComesBack) {
+    Run r = run("wait 30\nsnap three\nkey c\nwait 3\nsnap shell\nkey enter\nwait 30\nsnap back\n",
+                "YX_EXEC=log YX_EXEC_LOG=exec.log");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(fs::path(dir_.path()) / "exec.log"),
+              "echo 'Hello from the toolkit demonstration'\n");
+    EXPECT_EQ(r.out, std::string(kStartLines) + "key 2E63 00\n"
+                                                "The toolkit demonstration runs a command:\n"
+                                                "Press any key to return to ORVA.\n"
+                                                "update Notes\n"
+                                                "update Tools\n"
+                                                "update Dialog\n");
+    EXPECT_TRUE(exists("shell.txt")) << "the command runs with the screen in text mode";
+    Picture back = snap("back.png");
+    EXPECT_TRUE(same_below(back, snap("three.png"), 16)) << "the windows are painted again";
+    EXPECT_FALSE(same_below(back, snap("three.png"), 0)) << "the top row was redrawn anew";
+}
+
+} // namespace

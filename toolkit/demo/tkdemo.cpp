@@ -1,0 +1,284 @@
+// A small program that shows the toolkit at work: a few overlapping windows that take keys and
+// clicks, drawn on the emulated display in any presenter (window, terminal, headless).
+//
+//   n      opens another small window (the screen under it is saved and put back on close)
+//   Esc    closes the front window
+//   s      writes TKDEMO.TXT in the current directory (a disk error brings up the prompt)
+//   c      runs a command in text mode (echo) and comes back to the windows
+//   q      ends the program (so does closing the presenter's window)
+//   other keys and mouse clicks are described on the top row
+//
+// With -v every event and every text of the top row is also written on standard output, one a
+// line, so that scripted runs can be checked.
+#include "toolkit/colours.h"
+#include "toolkit/events.h"
+#include "toolkit/startup.h"
+#include "toolkit/strings.h"
+#include "toolkit/toolkit.h"
+#include "toolkit/windows.h"
+
+#include "platform/dos/files.h"
+#include "platform/dos/program.h"
+#include "platform/dos/streams.h"
+#include "platform/host/screen.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool g_quit = false;
+bool g_verbose = false;
+
+struct DemoWindow {
+    Window window;
+    std::vector<std::string> lines;
+};
+
+std::vector<DemoWindow*> g_windows; // back to front
+int g_opened = 0;
+
+const char* const kPartNames[] = {"",          "frame",    "content",     "title bar",   "grow box",
+                                  "close box", "zoom box", "right frame", "bottom frame"};
+
+DemoWindow* owner(const Window* w) {
+    for (DemoWindow* d : g_windows) {
+        if (&d->window == w) return d;
+    }
+    return nullptr;
+}
+
+// The top row of the screen tells what happened last; it stands where ORVA's menu bar will be
+// and is redrawn as that is when the screen comes back from a command.
+std::string g_status;
+
+void draw_status() {
+    Port* current = port_get();
+    port_reset_screen();
+    ms_hide();
+    Colours bar = colour_pair(kMenuBarColours);
+    colors_set(bar.fg, bar.bg);
+    attr_set(0);
+    Rect row{0, 0, static_cast<int16_t>(cell_height()), screen_port()->bounds.right};
+    rect_clear(row);
+    text_mode_set(kTextInterface);
+    pen_move_to(0, cell_width());
+    draw_text(g_status.c_str());
+    ms_show();
+    port_set(current);
+}
+
+void status(const std::string& text) {
+    if (g_verbose) dos::fprintf(dos::std_out(), "status %s\n", text.c_str());
+    g_status = text;
+    draw_status();
+}
+
+void redraw_contents(Window* w) {
+    DemoWindow* d = owner(w);
+    if (!d) return;
+    Port* current = port_get();
+    port_set(&w->port);
+    ms_hide();
+    win_set_content_colors(w);
+    attr_set(0);
+    const Rect& b = w->port.bounds;
+    rect_clear(
+        Rect{0, 0, static_cast<int16_t>(b.bottom - b.top), static_cast<int16_t>(b.right - b.left)});
+    text_mode_set(kTextInterface);
+    for (std::size_t i = 0; i < d->lines.size(); ++i) {
+        pen_move_to(static_cast<int>(i) * cell_height(), cell_width());
+        draw_text(d->lines[i].c_str());
+    }
+    ms_show();
+    port_set(current);
+}
+
+DemoWindow* open_window(int kind, Rect cells, const char* title, bool close_box,
+                        std::vector<std::string> lines) {
+    auto* d = new DemoWindow;
+    d->lines = std::move(lines);
+    if (!win_open(kind, close_box, false, kind == kWindowDocument, cells, title, 0, true,
+                  &d->window)) {
+        delete d;
+        return nullptr;
+    }
+    g_windows.push_back(d);
+    return d;
+}
+
+void close_front() {
+    Window* w = win_front();
+    DemoWindow* d = owner(w);
+    if (!d) return;
+    win_close(w);
+    g_windows.pop_back();
+    delete d;
+}
+
+void open_numbered() {
+    int n = ++g_opened;
+    int16_t top = static_cast<int16_t>(5 + (n % 6) * 2);
+    int16_t left = static_cast<int16_t>(30 + (n % 6) * 4);
+    std::string line = "Window " + std::to_string(n) + ".";
+    open_window(kWindowAlert,
+                Rect{top, left, static_cast<int16_t>(top + 3), static_cast<int16_t>(left + 24)},
+                nullptr, false, {line, "Esc closes it."});
+}
+
+// Writes a short file, so that a disk error (YX_FAULT) can be seen answered by the prompt.
+void save_file() {
+    static const char kText[] = "Written by the toolkit demonstration.\r\n";
+    int handle = 0;
+    int error = dos::create("TKDEMO.TXT", 0, handle);
+    if (error == 0) {
+        std::size_t done = 0;
+        error = dos::write(handle, kText, sizeof kText - 1, done);
+        if (error == 0 && done != sizeof kText - 1) error = -1;
+        int closed = dos::close(handle);
+        if (error == 0) error = closed;
+    }
+    char text[80];
+    if (error == 0) {
+        std::snprintf(text, sizeof text, "TKDEMO.TXT written");
+    } else {
+        std::snprintf(text, sizeof text, "TKDEMO.TXT could not be written (error %d)", error);
+    }
+    status(text);
+}
+
+// Runs a command in text mode; the screen comes back cleared, so every window is repainted.
+void run_command() {
+    g_status = "Back from the command";
+    tk_shell("The toolkit demonstration runs a command:",
+             {"echo", "Hello from the toolkit demonstration"}, true);
+    win_discard_saves();
+    for (Window* w = win_front(); w; w = w->next)
+        w->needs_redraw = 1;
+}
+
+void key(const Event& e) {
+    int ch = e.word1 & 0xFF;
+    if (ch == 'q' || ch == 'Q') {
+        g_quit = true;
+        return;
+    }
+    if (ch == 'n' || ch == 'N') {
+        open_numbered();
+        return;
+    }
+    if (ch == 27) {
+        close_front();
+        return;
+    }
+    if (ch == 's' || ch == 'S') {
+        save_file();
+        return;
+    }
+    if (ch == 'c' || ch == 'C') {
+        run_command();
+        return;
+    }
+    char text[80];
+    std::snprintf(text, sizeof text, "Key %04X (character %d, scan code %d), shift %02X", e.word1,
+                  ch, e.word1 >> 8, e.word2);
+    status(text);
+}
+
+void click(const Event& e, const char* button) {
+    Window* w = nullptr;
+    Point p{static_cast<int16_t>(e.word1), static_cast<int16_t>(e.word2)};
+    int part = win_find_at(p, &w);
+    DemoWindow* d = owner(w);
+    std::string where = d ? "in " + d->lines.front() + ", " + kPartNames[part] : "on the desktop";
+    char text[120];
+    std::snprintf(text, sizeof text, "%s click at %d, %d %s", button, p.x, p.y, where.c_str());
+    status(text);
+    if (part == kPartClose && w == win_front()) close_front();
+}
+
+void log_event(const Event& e) {
+    if (!g_verbose) return;
+    DemoWindow* d = owner(e.window);
+    const char* name = d ? d->lines.front().c_str() : "?";
+    switch (e.kind) {
+    case kEvUpdate:
+        dos::fprintf(dos::std_out(), "update %s\n", name);
+        break;
+    case kEvActivate:
+        dos::fprintf(dos::std_out(), "%s %s\n", e.word1 ? "on" : "off", name);
+        break;
+    case kEvKey:
+        dos::fprintf(dos::std_out(), "key %04X %02X\n", e.word1, e.word2);
+        break;
+    default:
+        dos::fprintf(dos::std_out(), "%s %d %d\n", e.kind == kEvLeftDown ? "left" : "right",
+                     e.word2, e.word1);
+        break;
+    }
+}
+
+int demo(int argc, char** argv) {
+    g_verbose = argc > 1 && std::string(argv[1]) == "-v";
+    screen::start();
+    screen::set_exit_handler([] { g_quit = true; });
+    if (str_open("ORVA.STR") != 0) {
+        dos::fprintf(dos::std_err(), "tkdemo: cannot read ORVA.STR (error %d)\n", tk_error());
+        return 1;
+    }
+    if (!tk_init("CHARS.RSC", 0, nullptr, 0, 0, 0)) {
+        dos::fprintf(dos::std_err(), "tkdemo: the toolkit cannot start (error %d)\n", tk_error());
+        str_close();
+        return 1;
+    }
+    if (!ev_init()) {
+        dos::fprintf(dos::std_err(), "tkdemo: no input layer (error %d)\n", tk_error());
+        tk_close();
+        str_close();
+        return 1;
+    }
+    win_system_init(65535);
+    tk_set_menu_bar_redraw(draw_status);
+    status("n: new window, Esc: close it, s: save a file, c: run a command, q: end");
+    open_window(kWindowDocument, Rect{3, 3, 14, 45}, "Notes", true,
+                {"Notes", "A document window with a title,", "a close box and a zoom box."});
+    open_window(kWindowPlain, Rect{9, 36, 18, 70}, "Tools", false,
+                {"Tools", "A plain framed window.", "Click anywhere: the top row", "tells where."});
+    open_window(kWindowDialog, Rect{16, 10, 22, 40}, nullptr, false,
+                {"Dialog", "The front window is active;", "the others are drawn inactive."});
+
+    while (!g_quit) {
+        Event e;
+        if (!ev_get(&e, kEvMaskAll)) continue;
+        log_event(e);
+        switch (e.kind) {
+        case kEvUpdate:
+            redraw_contents(e.window);
+            break;
+        case kEvKey:
+            key(e);
+            break;
+        case kEvLeftDown:
+            click(e, "Left");
+            break;
+        case kEvRightDown:
+            click(e, "Right");
+            break;
+        default:
+            break;
+        }
+    }
+    while (!g_windows.empty())
+        close_front();
+    ev_close();
+    tk_close();
+    str_close();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return dos::run(argc, argv, demo);
+}
