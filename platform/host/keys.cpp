@@ -303,6 +303,10 @@ size_t decode_terminal_key(std::string_view in, bool more_may_come, NamedKey& ke
             return 1;
         }
         char kind = in[1];
+        if (kind == '\x1B') { // ESC ESC: the first is the Esc key itself
+            got = byte_key(b, key);
+            return 1;
+        }
         if (kind == '[' || kind == 'O') {
             // CSI: parameters (digits and ;) then a final byte 40h-7Eh; SS3: one final byte.
             size_t i = 2;

@@ -44,6 +44,7 @@ TEST(TerminalKeys, SequencesBecomeBiosKeyWords) {
          0x7800, 0x08, 2},
         {"\xC3\xA9", 0x0082, 0, 2}, // é is 82h in code page 437
         {"\x1B[Ax", 0x4800, 0, 3},  // one key at a time
+        {"\x1B\x1B[A", 0x011B, 0, 1}, // Esc, then Up
     };
     for (const auto& c : cases) {
         host::NamedKey k;
