@@ -51,6 +51,7 @@ public:
         dos::setmode(dos::std_out(), false);
         return !failed_;
     }
+    void abandon() override { close(); }
     bool is_device() const override { return true; }
     bool is_stdout() const override { return true; }
 
@@ -64,6 +65,7 @@ class FileOutput final : public Output {
 public:
     int open(const std::string& name) {
         device_ = dos::is_device(name);
+        printer_ = dos::device_of(name) == dos::Device::printer;
         if (device_) {
             stream_ = dos::fopen(name, "wb");
             return stream_ ? 0 : dos::last_error();
@@ -86,6 +88,7 @@ public:
         if (!stream_) return !failed_;
         if (device_) {
             if (dos::fclose(stream_) != 0) failed_ = true;
+            if (printer_ && !dos::printer_flush()) failed_ = true;
         } else if (failed_) {
             over_.discard();
         } else if (over_.commit() != 0) {
@@ -93,6 +96,15 @@ public:
         }
         stream_ = nullptr;
         return !failed_;
+    }
+    void abandon() override {
+        if (!stream_) return;
+        if (device_) {
+            close();
+        } else {
+            over_.discard();
+            stream_ = nullptr;
+        }
     }
     bool is_device() const override { return device_; }
     bool is_stdout() const override { return false; }
@@ -110,6 +122,7 @@ private:
     dos::Overwrite over_;
     dos::Stream* stream_ = nullptr;
     bool device_ = false;
+    bool printer_ = false;
     bool failed_ = false;
 };
 
@@ -183,6 +196,14 @@ bool read_line(std::string& line) {
 
 void fail_exit() {
     exit_program(1, false);
+}
+
+int add_exit_hook(void (*hook)()) {
+    return dos::add_exit_hook(hook);
+}
+
+void remove_exit_hook(int id) {
+    dos::remove_exit_hook(id);
 }
 
 std::uint16_t builtin_printer(std::uint16_t ax, std::uint16_t cx, std::uint16_t dx) {

@@ -43,6 +43,7 @@ enum class State { normal, lead, digit1, digit2, graphics, spaces, spaces_lead }
 
 struct Driver {
     std::unique_ptr<prt_host::Output> out;
+    int exit_hook = -1; // ends the output when the program exits while it is open
     bool failed = false;
     int status = PRT_DESC_NONE;
     std::unique_ptr<Description> desc;
@@ -77,7 +78,21 @@ struct Driver {
     int utf8_left = 0;
 };
 
-Driver d;
+// Never destroyed: an output still open at exit is ended by the exit hook, while the platform's
+// files still exist, not by a static destructor after them.
+Driver& d = *new Driver;
+
+void output_open_at_exit() {
+    d.exit_hook = -1; // the platform drops each hook as it runs it
+    if (d.out) {
+        d.out->abandon();
+        d.out.reset();
+    }
+}
+
+void watch_exit() {
+    if (d.out && d.exit_hook < 0) d.exit_hook = prt_host::add_exit_hook(output_open_at_exit);
+}
 
 void write_bytes(const void* p, std::size_t n) {
     if (!d.out || n == 0) return;
@@ -138,6 +153,7 @@ void send(int code, int n) {
         write_bytes(bytes.data(), bytes.size());
         return;
     }
+    if (bytes.empty()) return; // an empty command sends nothing, not a call of three zeros
     // The built-in printer takes its commands three bytes a call.
     auto at = [&](std::size_t k) -> std::uint16_t {
         return k < bytes.size() ? static_cast<std::uint8_t>(bytes[k]) & 0x7F : 0;
@@ -610,9 +626,11 @@ int parse_description(const std::vector<std::uint8_t>& data, Description& desc) 
     }
     pos += pool_size;
     // The device line: up to 19 characters, ending at a NUL, a line end or the end of the file.
-    for (std::size_t k = 0; k < 19 && pos + k < data.size(); ++k) {
+    // A longer one is refused rather than cut, which would name a different file.
+    for (std::size_t k = 0; pos + k < data.size(); ++k) {
         char c = static_cast<char>(data[pos + k]);
         if (c == '\0' || c == '\r' || c == '\n') break;
+        if (k == 19) return PRT_DESC_BAD_VALIDITY;
         desc.device += c;
     }
     while (!desc.device.empty() && desc.device.back() == ' ')
@@ -660,6 +678,7 @@ int attach_description(std::unique_ptr<Description> desc, std::unique_ptr<prt_ho
         return PRT_DESC_NO_MEMORY;
     }
     d.out = std::move(out);
+    watch_exit();
     d.builtin = builtin;
     d.graphics.reserve(kGraphicsBuffer);
     if (d.out->is_device() && !d.builtin) d.out->set_raw();
@@ -725,6 +744,18 @@ int default_spacing() {
     return d.desc ? d.desc->default_spacing : 0;
 }
 
+void driver_spacing(int value) {
+    if (!d.desc) return;
+    // As a "v" code would: pending spaces and graphics go out first.
+    if (d.state == State::spaces || d.state == State::spaces_lead) {
+        flush_spaces();
+        d.state = d.state == State::spaces ? State::normal : State::lead;
+    }
+    if (d.state == State::normal && !d.graphics.empty()) flush_graphics();
+    d.spacing = value;
+    send('v', value);
+}
+
 } // namespace prt_internal
 
 using namespace prt_internal;
@@ -763,6 +794,7 @@ bool prt_open(std::string_view name) {
             d.out = prt_host::open_output(std::string(name));
         }
     }
+    watch_exit();
     renderer_output_opened();
     return d.out != nullptr;
 }
@@ -809,6 +841,10 @@ bool prt_close() {
     if (d.out) {
         if (!d.out->close()) d.failed = true;
         d.out.reset();
+    }
+    if (d.exit_hook >= 0) {
+        prt_host::remove_exit_hook(d.exit_hook);
+        d.exit_hook = -1;
     }
     free_description();
     d.status = PRT_DESC_NONE;

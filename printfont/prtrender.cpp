@@ -55,12 +55,16 @@ int passes_of(int font) {
 }
 
 // A spacing as a "v" code, when it is above 0 and not what the printer has. Two digits carry
-// at most 99; larger values are sent as 99.
+// at most 99: a larger spacing (only a description's own default can be one) goes to the driver
+// directly, so the printer gets it back unchanged after a multi-pass line.
 void emit_spacing(int value) {
-    if (value <= 0) return;
-    value = std::min(value, 99);
-    if (value == g.printer_spacing) return;
-    put_code_number('v', value);
+    if (value <= 0 || value == g.printer_spacing) return;
+    if (value > 99 && g.lead == kCodeByte) {
+        driver_spacing(value);
+    } else {
+        put_code_number('v', value);
+        value = std::min(value, 99);
+    }
     g.printer_spacing = value;
 }
 
@@ -129,7 +133,11 @@ int number_at(std::string_view s, std::size_t i) {
 void send_glyph(const PrtGlyph& glyph) {
     const int font_passes = passes_of(g.font);
     std::string_view out = glyph.output;
-    if (font_passes == 1 && g.pass == 0) {
+    // A one-pass glyph goes out as it is, except that a graphics section towards a printer with
+    // graphics is cut or padded to its stated size below, so a short one cannot swallow the text
+    // that follows it.
+    if (font_passes == 1 && g.pass == 0 &&
+        (column_bytes() == 0 || out.find(static_cast<char>(kCodeByte)) == std::string_view::npos)) {
         for (char c : out)
             put(static_cast<std::uint8_t>(c));
         return;

@@ -8,6 +8,7 @@ public:
     bool write(const std::uint8_t*, std::size_t) override { return true; }
     bool flush() override { return true; }
     bool close() override { return true; }
+    void abandon() override {}
     bool is_device() const override { return true; }
     bool is_stdout() const override { return false; }
 };

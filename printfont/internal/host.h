@@ -32,6 +32,9 @@ public:
     virtual bool write(const std::uint8_t* bytes, std::size_t n) = 0;
     virtual bool flush() = 0;
     virtual bool close() = 0; // false when a write, flush or close failed
+    // Ends the output when the program exits in the middle of it: what went to a device stays
+    // sent, a file being written is dropped and an old file of that name kept.
+    virtual void abandon() = 0;
     virtual bool is_device() const = 0;
     virtual bool is_stdout() const = 0;
     // Character devices are put into raw mode (no translation of the bytes).
@@ -46,6 +49,9 @@ void message(std::string_view text);
 bool read_line(std::string& line);
 // Ends the program with status 1 after a fatal condition (a message was shown).
 [[noreturn]] void fail_exit();
+// Runs `hook` when the program exits before it is removed again; returns its id.
+int add_exit_hook(void (*hook)());
+void remove_exit_hook(int id);
 
 // The built-in printer interface (interrupt 45h): returns AX.
 std::uint16_t builtin_printer(std::uint16_t ax, std::uint16_t cx, std::uint16_t dx);

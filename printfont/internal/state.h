@@ -29,6 +29,8 @@ void renderer_fonts_loaded();
 std::uint8_t code_lead(); // 25 with a description, '|' otherwise
 int column_bytes();       // bytes per graphics column of the description, 0 = none
 int default_spacing();    // line spacing the description sets at opening, 0 = unknown
+// Sets a line spacing above 99, which no two-digit "v" code carries (description in use only).
+void driver_spacing(int value);
 // Called by prt_open once the output is open.
 void renderer_output_opened();
 // Called by prt_close before the output goes: nothing further is buffered there.

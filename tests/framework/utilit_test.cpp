@@ -299,3 +299,9 @@ TEST(ExitRoutine, RestoresTheBreakCheckingStateKeptAtStart) {
         },
         testing::ExitedWithCode(0), "running 1 at exit 0");
 }
+
+TEST(FreeSpace, OfTheNamedOrTheCurrentDrive) {
+    EXPECT_GT(free_space("out.txt"), 0); // the current drive
+    EXPECT_GT(free_space("C:out.txt"), 0);
+    EXPECT_EQ(free_space("Q:out.txt"), 0); // a drive that does not exist
+}

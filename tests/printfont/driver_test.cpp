@@ -1,5 +1,6 @@
 // The printer driver: descriptions, their statuses, the commands, the imitations of bold,
 // underline and wide characters, horizontal moves, half lines and bit-image graphics.
+#include "framework/utilit.h"
 #include "test_support.h"
 
 namespace {
@@ -7,6 +8,7 @@ namespace {
 using namespace prt_test;
 using printer_files::Command;
 using printer_files::Description;
+using printer_files::Font;
 
 // A description whose commands are readable tags, written to the file CAPTURE.
 Description tag_printer() {
@@ -143,17 +145,141 @@ TEST_F(Driver, DescriptionStatuses) {
     }
 }
 
+// Each damaged copy of a good description is refused as damaged, never read past its end, and
+// the name is written as a plain file.
+TEST_F(Driver, DamagedDescriptionsAreRefused) {
+    const std::string good = description_file(tag_printer());
+    const std::size_t n = static_cast<unsigned char>(good[2]); // commands in the file
+    const std::size_t settings = 4 + n, offsets = settings + 14, pool = offsets + 2 * n;
+    const std::size_t device = good.size() - std::string("CAPTURE").size() - 1;
+    auto with = [&](std::size_t at, std::string bytes) {
+        std::string f = good;
+        f.replace(at, bytes.size(), bytes);
+        return f;
+    };
+    struct Case {
+        const char* what;
+        std::string file;
+    } cases[] = {
+        {"only the validity code", good.substr(0, 2)},
+        {"command count beyond the file", with(2, "\xff\xff")},
+        {"truncated in the settings", good.substr(0, settings + 5)},
+        {"truncated in the offsets", good.substr(0, offsets + 3)},
+        {"truncated in the strings", good.substr(0, pool + 4)},
+        {"pool size beyond the file", with(settings + 12, "\xff\x7f")},
+        {"last string without its NUL", with(device - 1, "x")},
+        {"five bytes a graphics column", with(settings + 6, "\x05")},
+        {"device line of 20 characters", good.substr(0, device) + std::string(20, 'D')},
+    };
+    ScopedEnv prtdir("PRTDIR", dir_.string());
+    for (const Case& c : cases) {
+        put("BAD.PRT", c.file);
+        ASSERT_TRUE(prt_open("BAD:")) << c.what;
+        EXPECT_EQ(prt_status(), PRT_DESC_BAD_VALIDITY) << c.what;
+        prt_write("|bx\n");
+        ASSERT_TRUE(prt_close());
+        EXPECT_EQ(get("BAD:"), "|bx\r\n") << c.what;
+    }
+    // Nineteen characters are a whole device line.
+    put("LONG.PRT", good.substr(0, device) + std::string(19, 'D'));
+    ASSERT_TRUE(prt_open("LONG:"));
+    EXPECT_EQ(prt_status(), PRT_DESC_LOADED);
+}
+
+TEST_F(Driver, ExitWhileWritingAFileKeepsTheOldOne) {
+    put("OUT.TXT", "old\r\n");
+    EXPECT_EXIT(
+        {
+            prt_open("OUT.TXT");
+            prt_write("new\n");
+            exit_program(1, false);
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EQ(get("OUT.TXT"), "old\r\n");
+}
+
 TEST_F(Driver, EmptyDeviceLineUsesTheBuiltInPrinter) {
-    Description d = tag_printer();
+    Description d;
     d.device = "";
+    d.commands = {{1, "\x1b@"},
+                  {'b', "\x1b"
+                        "E"},
+                  {'r', std::string("\x1b"
+                                    "F\x1b"
+                                    "5\x1bW\0",
+                                    7)}};
     put("BUILTIN.PRT", description_file(d));
     ScopedEnv prtdir("PRTDIR", dir_.string());
     ASSERT_TRUE(prt_open("BUILTIN:"));
     EXPECT_EQ(prt_status(), PRT_DESC_LOADED);
-    prt_write("|bhi\n");
+    prt_write("|bhi|r\n");
     ASSERT_TRUE(prt_finish());
-    // Commands go through the interface three bytes a call; the text to the printer sink.
-    EXPECT_NE(get("printer.out").find("hi\r\n"), std::string::npos);
+    // Commands go through the interface three bytes a call ("r" in three calls), the text to
+    // the printer sink between them; the empty "v" command makes no call.
+    EXPECT_EQ(get("printer.out"), std::string("\x1b@\0"
+                                              "\x1b"
+                                              "E\0"
+                                              "hi"
+                                              "\x1b"
+                                              "F\x1b"
+                                              "5\x1bW\0\0\0"
+                                              "\r\n",
+                                              19));
+}
+
+TEST_F(Driver, PrinterNamesWithoutADescriptionArePlainDevices) {
+    for (const char* name : {"PRN", "lpt1", "LPT2:"}) {
+        EXPECT_EQ(render(name, "|bx|f01\n", "printer.out"), "|bx\r\n") << name;
+        EXPECT_EQ(prt_status(), PRT_DESC_NONE);
+        std::filesystem::remove(path("printer.out"));
+        dos::internal::printer_close();
+    }
+}
+
+TEST_F(Driver, DeviceThatCannotBeOpenedFallsBackToAPlainFile) {
+    Description d = tag_printer();
+    d.device = "no/such/dir/out";
+    put("NODEV.PRT", description_file(d));
+    ScopedEnv prtdir("PRTDIR", dir_.string());
+    ASSERT_TRUE(prt_open("NODEV:"));
+    EXPECT_EQ(prt_status(), PRT_DESC_NO_DEVICE);
+    prt_write("|bx\n");
+    ASSERT_TRUE(prt_finish());
+    EXPECT_EQ(get("NODEV:"), "|bx\r\n");
+}
+
+TEST_F(Driver, SpacingAboveNinetyNineIsRestoredAfterAMultiPassLine) {
+    Font tall;
+    tall.passes = 2;
+    tall.pass_feed = 30;
+    put("TALL.FNT", font_file({tall}));
+    ASSERT_EQ(prt_load_fonts(nullptr, "TALL"), 1);
+    Description d = tag_printer();
+    d.default_spacing = 120;
+    // 120 - 30 = 90 still to go with the line feed, then the description's own 120 again.
+    EXPECT_EQ(print(d, "a\n"), "<init><v120><10cpi>a<v30>\r\n <v90>\r\n<v120>");
+}
+
+TEST_F(Driver, GraphicsSlicesOfEachPassAreKeptToTheirSize) {
+    Font one;
+    one.number = 1;
+    one.glyphs = {{"Z", 3, "\x19g03A"}}; // two columns short
+    Font two;
+    two.number = 2;
+    two.passes = 2;
+    two.pass_feed = 24;
+    two.glyphs = {{"X", 2, "\x19g02ABCD"}, {"Y", 2, "\x19g02AB"}};
+    put("G.FNT", font_file({one, two}));
+    ASSERT_EQ(prt_load_fonts(nullptr, "G"), 1);
+    Description d = tag_printer();
+    d.column_bytes = 1;
+    const std::string z2(2, '\0');
+    EXPECT_EQ(print(d, "Z.\n|f02XY|f01\n"),
+              "<init><v30><10cpi><g3>A" + z2 + ".\r\n" +
+                  // pass one: the first slice of each glyph
+                  "<g4>ABAB<v24>\r\n" +
+                  // pass two: the second slices, the short one padded with zeros
+                  "<g4>CD" + z2 + "<v6>\r\n<v30>");
 }
 
 } // namespace

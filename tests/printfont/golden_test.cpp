@@ -2,7 +2,7 @@
 // rendered through each shipped printer description and font. The expected streams are in
 // golden/*.txt, written with C escapes and broken after each line feed; each was checked
 // against the command table of its description source (data/printer/*.prs).
-// YX_UPDATE_GOLDEN=1 rewrites them from what the library prints now.
+// PRT_UPDATE_GOLDEN=1 rewrites them from what the library prints now.
 #include "test_support.h"
 
 namespace {
@@ -77,7 +77,7 @@ TEST_P(Golden, ShippedDescriptionAndFont) {
 
     const fs::path golden = fs::path(YX_SOURCE_DIR) / "tests/printfont/golden" /
                             (printer + (font.empty() ? "" : "-" + font) + ".txt");
-    if (std::getenv("YX_UPDATE_GOLDEN")) write_file(golden, escaped(sent));
+    if (std::getenv("PRT_UPDATE_GOLDEN")) write_file(golden, escaped(sent));
     EXPECT_EQ(escaped(sent), escaped(unescaped(read_file(golden))));
 }
 

@@ -65,6 +65,35 @@ TEST_F(Render, ReverseMovesWhenTheFeedsPassTheLineSpacing) {
                        "<1>|v10<2>  |v12|u|v10|u|u\r\n");
 }
 
+TEST_F(Render, UnderlineInAThreePassLineIsPrintedOnce) {
+    load_two_fonts();
+    // The underline is on only in the last pass of the font in use: under "a" (font 1) in the
+    // first pass, under font 2 in the third; blanks of later passes are never underlined.
+    EXPECT_EQ(render("OUT.TXT", "|v30|-a|f02X|f01|_\n", "OUT.TXT"),
+              "<1>|v30|-a<2>|_xx<1>|-|_|v08\r\n"
+              "|v30|-|_ <2>  <1>|_|v08\r\n"
+              "|v30|-|_ <2>|-|_ |-|_ |-<1>|_|_|v14\r\n|v30");
+}
+
+TEST_F(Render, HalfLineCodesUseTheNormalSpacing) {
+    // The font code makes 20 the normal spacing; a half line is taken with it, then 10 again.
+    EXPECT_EQ(render("OUT.TXT", "|v20|f01|v10|dx|u\n", "OUT.TXT"),
+              "|v20|v10|v20|d|v10x|v20|u|v10\r\n");
+}
+
+TEST_F(Render, FeedsAboveNinetyNineAreSplit) {
+    Font tall;
+    tall.number = 1;
+    tall.passes = 2;
+    tall.pass_feed = 150;
+    put("FEED.FNT", font_file({tall}));
+    ASSERT_EQ(prt_load_fonts(nullptr, "FEED"), 1);
+    // A feed of 150 is a line feed of 99 and one of 51; the way back (120 up) is two half-line
+    // steps of 49 and one of 22, then the normal spacing for the line feed that ends the line.
+    EXPECT_EQ(render("OUT.TXT", "|v30|f01a\n", "OUT.TXT"), "|v30a|v99\n|v51\r\n"
+                                                           "|v30 |v98|u|u|v44|u|v30|u|u\r\n");
+}
+
 TEST_F(Render, FormFeedUsesTheFontsPageGlyph) {
     load_two_fonts();
     EXPECT_EQ(render("OUT.TXT", "a\fb\n", "OUT.TXT"), "<1>a\r\n<page>b\r\n");

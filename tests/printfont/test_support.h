@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/printer/printer_files.h"
+#include "platform/dos/internal/dos_internal.h"
 #include "printfont/prt.h"
 
 namespace prt_test {
@@ -57,7 +58,7 @@ inline void write_file(const fs::path& p, const std::string& bytes) {
 }
 
 // Each test runs in a fresh directory of its own, with no printer directory set and the
-// printer sink in that directory.
+// printer sink (printer.out) in that directory.
 class PrinterTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -73,6 +74,8 @@ protected:
     }
     void TearDown() override {
         prt_finish();
+        // The printer sink is opened once a process; the next test gets its own.
+        dos::internal::printer_close();
         fs::current_path(old_cwd_);
         fs::remove_all(dir_);
         unsetenv("YX_PRINTER");

@@ -84,6 +84,27 @@ TEST_F(StringsFileTest, MissingFileIs105) {
     EXPECT_EQ(tk_error(), 105);
 }
 
+void* no_memory(std::size_t) {
+    return nullptr;
+}
+
+TEST_F(StringsFileTest, AFileThatCannotBeOpenedIs106AndNoRoomForTheIndexIs101) {
+    std::string path = dir_.write("ORVA.STR", numbered(55, 55));
+    ::setenv("YX_FAULT", "openfail:*.STR", 1);
+    EXPECT_EQ(str_open(path.c_str()), 1);
+    ::unsetenv("YX_FAULT");
+    EXPECT_EQ(tk_error(), 106);
+
+    tk_internal::RawHeap old = tk_internal::default_raw_heap();
+    tk_internal::set_raw_heap({no_memory, old.realloc, old.free});
+    tk_set_error(0);
+    EXPECT_EQ(str_open(path.c_str()), 1);
+    tk_internal::set_raw_heap(old);
+    EXPECT_EQ(tk_error(), 101);
+    EXPECT_EQ(g_stages, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9})) << "retried, quietly";
+    EXPECT_EQ(str_count(), 0);
+}
+
 TEST_F(StringsFileTest, TextRules) {
     std::string file = numbered(55, 48) + "; a comment between entries without any digit\r\n"
                                           "49: \"a \\\" and the rest of the line is skipped \"\r\n"

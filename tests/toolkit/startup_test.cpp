@@ -5,10 +5,12 @@
 #include "toolkit/startup.h"
 #include "toolkit/strings.h"
 #include "toolkit/toolkit.h"
+#include "toolkit/windows.h"
 
 #include "core_test_util.h"
 
 #include "platform/pc/bios.h"
+#include "platform/pc/frame.h"
 #include "platform/pc/pc.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +171,114 @@ TEST_F(StartupTest, InputLayerNeedsTheDiskErrorBoxAndItsTexts) {
         tk_close();
         str_close();
     }
+}
+
+// Drawing through ports on the real display library: local coordinates, clipping, the pen,
+// text widths and the pixel operations.
+class DrawingTest : public StartupTest {
+protected:
+    void SetUp() override {
+        StartupTest::SetUp();
+        open_strings();
+        ASSERT_TRUE(pc::select_machine("vga"));
+        ASSERT_NE(tk_init(nullptr, 0, nullptr, 0, 0, 0), nullptr) << tk_error();
+        port_init(&port_);
+        port_set_bounds(Rect{96, 80, 192, 240}); // 6 x 20 cells
+    }
+    static int pixel(int x, int y) {
+        pc::Frame f = pc::decode_frame(false);
+        return f.pixels[static_cast<std::size_t>(y * f.width + x)];
+    }
+    Port port_;
+};
+
+TEST_F(DrawingTest, RectanglesAreLocalAndClippedToThePort) {
+    const int desktop = pixel(0, 479);
+    colors_set(15, 4);
+    rect_clear(Rect{-50, -50, 200, 300}); // larger than the port on every side
+    const int red = pixel(80, 96);
+    EXPECT_NE(red, desktop);
+    EXPECT_EQ(pixel(239, 191), red) << "the port's last pixel";
+    EXPECT_EQ(pixel(79, 96), desktop) << "left of the port";
+    EXPECT_EQ(pixel(240, 150), desktop) << "right of the port";
+    EXPECT_EQ(pixel(100, 192), desktop) << "below the port";
+    EXPECT_EQ(pixel(100, 95), desktop) << "above the port";
+    int16_t y = 100, x = 90;
+    pt_to_local(&y, &x);
+    EXPECT_EQ(y, 4);
+    EXPECT_EQ(x, 10);
+    pt_to_global(&y, &x);
+    EXPECT_EQ(y, 100);
+    EXPECT_EQ(x, 90);
+
+    rect_invert(Rect{0, 0, 16, 8});
+    EXPECT_NE(pixel(80, 96), red);
+    EXPECT_EQ(pixel(88, 96), red);
+    rect_invert(Rect{0, 0, 16, 8});
+    EXPECT_EQ(pixel(80, 96), red) << "inverting twice gives the picture back";
+}
+
+TEST_F(DrawingTest, ScrollingMovesTheContents) {
+    colors_set(15, 4);
+    rect_clear(Rect{0, 0, 96, 160});
+    colors_set(15, 2);
+    rect_clear(Rect{0, 0, 16, 8});
+    const int green = pixel(80, 96);
+    rect_scroll_v(Rect{0, 0, 96, 160}, 16);
+    EXPECT_EQ(pixel(80, 112), green) << "one cell down";
+    rect_scroll_h(Rect{0, 0, 96, 160}, 8);
+    EXPECT_EQ(pixel(88, 112), green) << "one cell right";
+    EXPECT_NE(pixel(88, 128), green) << "no further";
+}
+
+TEST_F(DrawingTest, ThePenAndTextWidthsInEachTextMode) {
+    colors_set(15, 4);
+    for (int mode : {kTextSymbols, kTextInterface, kTextConsole}) {
+        SCOPED_TRACE(mode);
+        text_mode_set(mode);
+        pen_move_to(16, 8);
+        draw_text("AB");
+        int y = 0, x = 0;
+        pen_get(&y, &x);
+        EXPECT_EQ(y, 16);
+        EXPECT_EQ(x, 8 + 2 * cell_width()) << "the pen follows the text";
+        EXPECT_EQ(text_width("ABC"), 3 * cell_width());
+        EXPECT_EQ(char_length("AB"), 1);
+        EXPECT_EQ(char_length(""), 0);
+        const char* text = "AB";
+        EXPECT_EQ(char_before_length(text + 1, text), 1);
+        EXPECT_EQ(char_before_length(text, text), 0);
+    }
+    // Console text drew something where the pen was.
+    EXPECT_NE(pixel(80 + 8, 96 + 16 + 7), pixel(80 + 40, 96 + 16 + 7));
+    pen_move_to(0, 0);
+    pen_cell_down();
+    pen_cell_right();
+    int y = 0, x = 0;
+    pen_get(&y, &x);
+    EXPECT_EQ(y, cell_height());
+    EXPECT_EQ(x, cell_width());
+}
+
+TEST_F(DrawingTest, AGlyphRowOfTwoDrawsOnlyItsEnds) {
+    colors_set(15, 4);
+    rect_clear(Rect{0, 0, 96, 160});
+    const int red = pixel(80, 96);
+    pen_move_to(0, 0);
+    glyph_row(2, 38); // bottom row of a dialog frame: two glyphs, no middle piece
+    int y = 0, x = 0;
+    pen_get(&y, &x);
+    EXPECT_EQ(x, 2 * cell_width());
+    bool third_cell_untouched = true;
+    const pc::Frame f = pc::decode_frame(false);
+    for (int py = 96; py < 112; ++py) {
+        for (int px = 96; px < 104; ++px) {
+            if (f.pixels[static_cast<std::size_t>(py * f.width + px)] != red) {
+                third_cell_untouched = false;
+            }
+        }
+    }
+    EXPECT_TRUE(third_cell_untouched);
 }
 
 } // namespace
