@@ -147,6 +147,20 @@ TEST(Headless, ScriptedKeysReachTheProgramAndTextSnapshotsShowThem) {
     EXPECT_TRUE(fs::exists(r.dir / "yx_screen_demo-final.png"));
 }
 
+// Pixels and palette of a PNG.
+bool read_png(const fs::path& p, int& w, int& h, std::vector<uint8_t>& rgb) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, p.c_str())) return false;
+    img.format = PNG_FORMAT_RGB;
+    rgb.resize(PNG_IMAGE_SIZE(img));
+    w = static_cast<int>(img.width);
+    h = static_cast<int>(img.height);
+    bool ok = png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr);
+    png_image_free(&img);
+    return ok;
+}
+
 TEST(Headless, DefaultWithoutDisplayOrTerminalIsHeadlessOnTheTextOnlyMachine) {
     yxtest::TempDir dir("headless_default");
     std::ofstream(dir / "script") << "snap m\n";
@@ -163,11 +177,20 @@ TEST(Headless, DefaultWithoutDisplayOrTerminalIsHeadlessOnTheTextOnlyMachine) {
 }
 
 TEST(Headless, MonochromeMachineShowsModeSeven) {
-    DemoRun r = run_demo("mono", "mda", "text", "type \"ok\"\nsnap m\n");
+    DemoRun r = run_demo("mono", "mda", "text", "type \"ok\"\nkey f1\nsnap m\n");
     EXPECT_EQ(r.status, 0);
     auto m = lines_of(r.dir / "m.txt");
     ASSERT_GE(m.size(), 3u);
-    EXPECT_EQ(m[2], "ok");
+    EXPECT_EQ(m[2], "ok<3B>");
+    // 9 x 14 cells, MDA attributes, the underline cursor: compared with the fixture.
+    int w = 0, h = 0, fw = 0, fh = 0;
+    std::vector<uint8_t> got, want;
+    ASSERT_TRUE(read_png(r.dir / "m.png", w, h, got));
+    ASSERT_TRUE(
+        read_png(fs::path(YX_SOURCE_DIR) / "tests/platform/fixtures/demo_mono.png", fw, fh, want));
+    EXPECT_EQ(w, 720);
+    EXPECT_EQ(h, 350);
+    EXPECT_TRUE(got == want);
 }
 
 TEST(Headless, ProgramThatWaitsAgainAfterTheExitRequestEndsWithStatus3) {
@@ -185,20 +208,6 @@ TEST(Headless, BrokenScriptIsRefusedBeforeTheProgramRuns) {
     std::stringstream ss;
     ss << err.rdbuf();
     EXPECT_NE(ss.str().find("1: unknown key \"nosuchkey\""), std::string::npos) << ss.str();
-}
-
-// Pixels and palette of a PNG.
-bool read_png(const fs::path& p, int& w, int& h, std::vector<uint8_t>& rgb) {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, p.c_str())) return false;
-    img.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(img));
-    w = static_cast<int>(img.width);
-    h = static_cast<int>(img.height);
-    bool ok = png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr);
-    png_image_free(&img);
-    return ok;
 }
 
 TEST(Headless, GraphicsSnapshotMatchesTheFixture) {
