@@ -3,8 +3,36 @@
 
 #include "ansq/colseq.h"
 
+#include <string>
+#include <vector>
+
+#include "framework/coseq.h"
+#include "framework/sseq.h"
+
 namespace ansq {
 namespace {
+
+// The error number KIVO's own builder gives the same lists (0 when it builds the sequence).
+int kivo_error(const Answers& a) {
+    auto make = [](const List& entries) -> ::List* {
+        if (entries.empty()) return nullptr;
+        ::List* l = list_new();
+        for (const auto& e : entries)
+            list_insert(&l, const_cast<char*>(e.c_str()), 0);
+        return l;
+    };
+    ::List* main = make(a.seq_main);
+    ::List* secondary = make(a.seq_secondary);
+    ::List* ignore = make(a.seq_ignore);
+    ::List* breaks = make(a.seq_break);
+    Sequence* seq =
+        build_sequence(a.case_equal, a.from_right, main, secondary, ignore, breaks, '=');
+    int error = seq ? 0 : sequence_error;
+    free_sequence(seq);
+    for (::List* l : {main, secondary, ignore, breaks})
+        if (l) list_free(l, nullptr);
+    return error;
+}
 
 struct SequenceCase {
     const char* what;
@@ -51,6 +79,8 @@ TEST(CollatingSequenceCheck, FindsTheFirstBrokenRule) {
         a.seq_break = c.breaks;
         a.case_equal = c.case_equal;
         EXPECT_EQ(check_sequence(a), c.error) << c.what;
+        // ansq checks by the rules KIVO builds by: a sequence ansq accepts, KIVO builds.
+        EXPECT_EQ(kivo_error(a), c.error) << c.what << " (KIVO)";
     }
 }
 
