@@ -53,22 +53,36 @@ std::string ask_until_given(const char* prompt) {
     }
 }
 
-bool parse_command_line(int argc, char** argv, const char* program,
-                        const FieldHandlers& handlers) {
+bool parse_command_line(int argc, char** argv, const char* program, const FieldHandlers& handlers) {
     if (argc > 1 && argv[1][0] == '?') show_usage(program, 0);
     const char* answer = nullptr;
     const char* font = nullptr;
     const char* list = nullptr;
     const char* output_name = nullptr;
     int i = 1;
-    for (; i < argc && argv[i][0] == '-'; ++i) {
+    // A lone "-" is the input name for standard input, not an option: it ends the walk.
+    for (; i < argc && argv[i][0] == '-' && argv[i][1] != 0; ++i) {
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         switch (std::tolower(static_cast<unsigned char>(argv[i][1]))) {
-        case 'a': answer = value; ++i; break;
-        case 'f': font = value; ++i; break;
-        case 'i': list = value; ++i; break;
-        case 'o': output_name = value; ++i; break;
-        case 's': silent = true; break;
+        case 'a':
+            answer = value;
+            ++i;
+            break;
+        case 'f':
+            font = value;
+            ++i;
+            break;
+        case 'i':
+            list = value;
+            ++i;
+            break;
+        case 'o':
+            output_name = value;
+            ++i;
+            break;
+        case 's':
+            silent = true;
+            break;
         default:
             show_banner();
             message("Unrecognized command line option %s\n", argv[i]);
@@ -96,7 +110,8 @@ bool parse_command_line(int argc, char** argv, const char* program,
                 }
             }
         }
-        for (; i < argc; ++i) input_names.emplace_back(argv[i]);
+        for (; i < argc; ++i)
+            input_names.emplace_back(argv[i]);
         inputs_asked = false;
     } else {
         inputs_asked = true;
@@ -147,8 +162,8 @@ void ask_font_file() {
     if (font_file && *font_file == ".ASK") font_file.reset();
     std::string prompt;
     if (font_file)
-        prompt = (screen_font_mode ? "Screen font file[" : "Compiled font file[") + *font_file +
-                 "]? ";
+        prompt =
+            (screen_font_mode ? "Screen font file[" : "Compiled font file[") + *font_file + "]? ";
     else
         prompt = screen_font_mode ? "Screen font file? " : "Compiled font file? ";
     std::string reply;

@@ -5,6 +5,7 @@
 #include "framework/utilit.h"
 #include "platform/dos/devices.h"
 #include "platform/dos/names.h"
+#include "platform/dos/program.h"
 #include "platform/dos/streams.h"
 #include "printfont/prt.h"
 #include "screenfont/screenfont.h"
@@ -29,9 +30,15 @@ OutputDescriptor& output(int i) {
     return *slots[i].descriptor;
 }
 
-bool has_output(int i) { return slots[i].descriptor.has_value(); }
-void set_output(int i, OutputDescriptor descriptor) { slots[i].descriptor = std::move(descriptor); }
-void drop_output(int i) { slots[i].descriptor.reset(); }
+bool has_output(int i) {
+    return slots[i].descriptor.has_value();
+}
+void set_output(int i, OutputDescriptor descriptor) {
+    slots[i].descriptor = std::move(descriptor);
+}
+void drop_output(int i) {
+    slots[i].descriptor.reset();
+}
 
 void out_new(int i, int16_t kind) {
     OutputDescriptor d;
@@ -42,15 +49,14 @@ void out_new(int i, int16_t kind) {
 namespace {
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
 }
 
-constexpr const char* kDeviceNames[] = {"con:",  "prn:",  "aux:",  "lpt1:", "lpt2:",
-                                        "com1:", "com2:", "com3:", "com4:", "nul:"};
+constexpr const char* kDeviceNames[] = {
+    "con:", "prn:", "aux:", "lpt1:", "lpt2:", "com1:", "com2:", "com3:", "com4:", "nul:"};
 
 bool is_device_name(std::string_view name) {
     for (const char* d : kDeviceNames)
@@ -167,6 +173,17 @@ void out_open(int i) {
 }
 
 void out_open_all() {
+    // An end of the program before out_close_all (an error, Ctrl-C) drops output 2's file
+    // while the DOS services are still there: an old file stays as it was. (The printer-font
+    // library does the same for output 1.)
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        dos::add_exit_hook([] {
+            slots[1].file.reset();
+            slots[1].stream = nullptr;
+        });
+    }
     for (int i = 0; i < 2; ++i) {
         if (!has_output(i)) continue;
         slots[i].line_count = 0;

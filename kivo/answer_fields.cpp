@@ -1,6 +1,7 @@
 // The answer-file fields KIVO reads, and where each one is stored.
 #include "framework/ask.h"
 #include "framework/outini.h"
+#include "framework/utilit.h"
 #include "kivo/input.h"
 #include "kivo/settings.h"
 
@@ -10,7 +11,8 @@ ReversalSettings settings;
 
 SequenceSource ReversalSettings::default_sequence() {
     SequenceSource s;
-    for (int c = '!'; c <= '~'; ++c) s.main.emplace_back(1, char(c));
+    for (int c = '!'; c <= '~'; ++c)
+        s.main.emplace_back(1, char(c));
     return s;
 }
 
@@ -58,7 +60,9 @@ void read_fsel(AnswerFile& f) {
     settings.field_select = list_or_none(f.read_list("\\f", true));
 }
 
-void read_ford(AnswerFile& f) { settings.field_order = list_or_none(f.read_list("\\ford", true)); }
+void read_ford(AnswerFile& f) {
+    settings.field_order = list_or_none(f.read_list("\\ford", true));
+}
 
 void read_rkey(AnswerFile& f) {
     settings.record_key_markers = list_or_none(f.read_list("\\rkey", true));
@@ -99,13 +103,22 @@ void read_reference(AnswerFile& f, Reference& ref) {
         ref.kind = static_cast<int16_t>(k - 3);
         ref.named = true;
     } else {
+        // A kind above 6 still comes with its character code: read it, so that the rest of
+        // the field stays in step. The marker given before is kept.
+        if (k > 6) f.read_number();
         f.report("Invalid marker kind after \\in\n");
     }
 }
 
 void read_inp(AnswerFile& f) {
     settings.max_key_size = f.read_number();
-    for (Reference& ref : settings.references) read_reference(f, ref);
+    // Words are cut at two less than the key size: a size below 3 leaves no room at all.
+    if (settings.max_key_size < 3) {
+        message("Maximum key size %d too small; 81 used\n", settings.max_key_size);
+        settings.max_key_size = 81;
+    }
+    for (Reference& ref : settings.references)
+        read_reference(f, ref);
     f.next_token(false);
 }
 

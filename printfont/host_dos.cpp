@@ -8,13 +8,13 @@
 #include "platform/dos/environment.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
-#include "platform/dos/memory.h"
 #include "platform/dos/names.h"
 #include "platform/dos/overwrite.h"
 #include "platform/dos/program.h"
 #include "platform/dos/streams.h"
 #include "printfont/internal/host.h"
 
+#include "framework/mshell.h"
 #include "framework/utilit.h"
 #if defined(YX_PRT_HAVE_PRT45)
 #include "platform/pc/prt45.h"
@@ -221,7 +221,11 @@ std::uint16_t builtin_printer(std::uint16_t ax, std::uint16_t cx, std::uint16_t 
 }
 
 bool allocation_fails(std::size_t bytes) {
-    return dos::heap_should_fail(bytes);
+    // Asked of the framework's allocator, so its memory budget and failure injection apply.
+    void* block = TAG_ALLOC(bytes);
+    if (!block) return true;
+    TAG_FREE(block);
+    return false;
 }
 
 } // namespace prt_host

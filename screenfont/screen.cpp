@@ -71,7 +71,6 @@ void identify(Slot& primary, Slot& secondary) {
                     test_mono = true;
                 }
             }
-            if (slots[0].device == 0 && slots[1].device != 0) std::swap(slots[0], slots[1]);
         }
     }
     if (test_mono && crtc_present(0x3B4)) {

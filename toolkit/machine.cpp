@@ -98,6 +98,14 @@ private:
     bool closed_ = false;
 };
 
+// Mouse units per unit of the display library: in a text mode the library counts character
+// cells while the driver counts eight of its units to a cell.
+int16_t mouse_units() {
+    SfInfo info;
+    sf_info(&info);
+    return info.graphics ? 1 : 8;
+}
+
 class PlatformHardware final : public Hardware {
 public:
     uint32_t ticks() override { return bios::ticks(); }
@@ -115,14 +123,16 @@ public:
     void mouse_hide() override { mouse::hide(); }
     void mouse_state(uint16_t* buttons, int16_t* x, int16_t* y) override {
         mouse::State s = mouse::state();
+        const int16_t units = mouse_units();
         *buttons = s.buttons;
-        *x = s.x;
-        *y = s.y;
+        *x = static_cast<int16_t>(s.x / units);
+        *y = static_cast<int16_t>(s.y / units);
     }
     uint16_t mouse_presses(uint16_t button, int16_t* x, int16_t* y) override {
         mouse::ButtonInfo b = mouse::press_info(button);
-        *x = b.x;
-        *y = b.y;
+        const int16_t units = mouse_units();
+        *x = static_cast<int16_t>(b.x / units);
+        *y = static_cast<int16_t>(b.y / units);
         return b.count;
     }
     uint16_t mouse_releases(uint16_t button) override { return mouse::release_info(button).count; }

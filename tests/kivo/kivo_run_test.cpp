@@ -5,9 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <pty.h>
 #include <sstream>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -91,8 +95,9 @@ TEST_F(KivoRun, DefaultsReverseDefinitionsWithSummary) {
                                     "\\w cover of a tree\n\\d bark\n\n"
                                     "\\w animal\n\\d cat\n\n"
                                     "\\w animal\n\\d dog\n\n"));
-    EXPECT_EQ(r.err, std::string(kBanner) +
-                         "    4 records selected,     5 records written\n4 Records in\n5 Records out\n");
+    EXPECT_EQ(r.err,
+              std::string(kBanner) +
+                  "    4 records selected,     5 records written\n4 Records in\n5 Records out\n");
 }
 
 // Answer files and what they make of the small dictionary.
@@ -115,14 +120,12 @@ TEST_F(KivoRun, AnswerFilesShapeTheReversal) {
          "\\p n\n\\w animal\n\\d cat\n"
          "\\p n\n\\w animal\n\\d dog\n\\x A dog and a cat.\n",
          "4 Records in\n7 Records out\n"},
-        {"key range on the head word",
-         "\\rkey \\w\n\\rsel\n\\l b\n\\h cat\n",
+        {"key range on the head word", "\\rkey \\w\n\\rsel\n\\l b\n\\h cat\n",
          "\\w noise of a dog\n\\d bark\n\n\\w cover of a tree\n\\d bark\n\n"
          "\\w animal\n\\d cat\n\n",
          "2 Records in\n3 Records out\n"},
         {"field tests: part of speech n and not the word apple",
-         "\\rsel\n\\s 0 \\p n\n\\s 2 \\w apple\n",
-         "\\w animal\n\\d cat\n\n\\w animal\n\\d dog\n\n",
+         "\\rsel\n\\s 0 \\p n\n\\s 2 \\w apple\n", "\\w animal\n\\d cat\n\n\\w animal\n\\d dog\n\n",
          "2 Records in\n2 Records out\n"},
         {"no marker change, the examples reversed, blank lines kept and none added",
          "\\mcng\n\\drev \\x 0\n\\b \\w\n\\sort 0 0 -1\n",
@@ -163,13 +166,15 @@ TEST_F(KivoRun, AnswerFileAskedAgainAndRejectedWithErrors) {
     Result again = run("-s -a missing.ans -o out.txt small.sfm", "good.ans\n");
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.err, "missing.ans not found\nAnswer file (<ENTER> for none)? ");
-    EXPECT_TRUE(strip_cr(file("out.txt")).starts_with("\\w fruit; tree;wood\n\\d apple\n\\w noise"));
+    EXPECT_TRUE(
+        strip_cr(file("out.txt")).starts_with("\\w fruit; tree;wood\n\\d apple\n\\w noise"));
 
     put("bad.ans", "\\sort 0 x 0\n\\drev \\w\n");
     Result bad = run("-s -a bad.ans -o out2.txt small.sfm");
     EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.err, "Missing number after \\so\nMissing number after \\so\nUnrecognized symbol: x\n"
-                       "Missing number after \\dr\nA problem occured in processing bad.ans.\n");
+    EXPECT_EQ(bad.err,
+              "Missing number after \\so\nMissing number after \\so\nUnrecognized symbol: x\n"
+              "Missing number after \\dr\nA problem occured in processing bad.ans.\n");
     EXPECT_FALSE(exists("out2.txt"));
 }
 
@@ -201,8 +206,9 @@ TEST_F(KivoRun, EmptyInputAndPromptsWithoutArguments) {
     Result r = run("-o out.txt empty.sfm");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(file("out.txt"), "");
-    EXPECT_EQ(r.err, std::string(kBanner) +
-                         "    0 records selected,     0 records written\n0 Records in\n0 Records out\n");
+    EXPECT_EQ(r.err,
+              std::string(kBanner) +
+                  "    0 records selected,     0 records written\n0 Records in\n0 Records out\n");
 
     // Without arguments: the answer file, the output file, the font file, the input file.
     Result asked = run("", "\nout2.txt\n\nsmall.sfm\n");
@@ -249,7 +255,8 @@ TEST_F(KivoRun, FailedWriteEndsWithStatusOneAndKeepsTheOldFile) {
     EXPECT_TRUE(over.err.ends_with("Error writing output file old.txt\n")) << over.err;
     EXPECT_EQ(file("old.txt"), "old\n");
     std::size_t files = 0;
-    for (const auto& entry : fs::directory_iterator(dir_)) files += entry.is_regular_file();
+    for (const auto& entry : fs::directory_iterator(dir_))
+        files += entry.is_regular_file();
     EXPECT_EQ(files, 5u); // small.sfm, old.txt and the three files of the run: no temporary left
 }
 
@@ -260,6 +267,212 @@ TEST_F(KivoRun, DeviceNamesAreWrittenWithoutTheReplaceQuestion) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(file("prn.out"), crlf("\\w animal\n\\d cat\n\n"));
+}
+
+TEST_F(KivoRun, PrinterDescriptionAndPrinterFontByteForByte) {
+    // DOT24.PRT starts the printer (ESC @, ESC t 1), sets the line spacing (ESC 3 30) and the
+    // pitch (DC2 ESC P); its font 1 (DOT24.FNT) is selected with ESC F ESC 5 ESC W 0 and
+    // prints "é" as code page 437 byte 82h. The device of the description is PRN.
+    put("cafe.sfm", "\\w caf\xc3\xa9\n\\d coffee\n\n\\w th\xc3\xa9\n\\d tea\n");
+    put("prn.out", "");
+    Result r = run("-f DOT24.FNT -o DOT24: cafe.sfm", "", "YX_PRINTER=prn.out");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, std::string(kBanner) +
+                         "Loading font " YX_BIN_DIR "/DOT24.FNT\n"
+                         "    2 records selected,     2 records written\n2 Records in\n"
+                         "2 Records out\n");
+    // ESC @, ESC t 1; ESC 3 30; DC2 ESC P; ESC F, ESC 5, ESC W 0.
+    const std::string start = std::string("\x1b@\x1bt\x01") + "\x1b" + "3\x1e" + "\x12\x1bP" +
+                              "\x1b" + "F\x1b" + "5\x1bW" + std::string(1, '\0');
+    EXPECT_EQ(file("prn.out"),
+              start + "\\w coffee\r\n\\d caf\x82\r\n\r\n\\w tea\r\n\\d th\x82\r\n\r\n");
+
+    // A font file that cannot be found is asked for again; an empty reply goes on without one.
+    put("prn.out", "");
+    Result again = run("-s -f missing.fnt -o PLAIN: cafe.sfm", "\n", "YX_PRINTER=prn.out");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err, "Font file was not found\nCompiled font file? ");
+    EXPECT_EQ(file("prn.out"), crlf("\\w coffee\n\\d caf\xc3\xa9\n\n\\w tea\n\\d th\xc3\xa9\n\n"));
+}
+
+TEST_F(KivoRun, FullDiskIsExchangedForAnotherFile) {
+    // Drive D: has room for the first 52 bytes only; the piece that does not fit, and all
+    // that follows, go to the file named next.
+    fs::create_directories(dir_ / "d");
+    fs::create_directories(dir_ / "e");
+    std::string drives = "YX_DRIVES='C=/;D=" + dir_.string() + "/d,free=60'";
+    Result r = run("-s -o D:one.txt small.sfm", "e/two.txt\n", drives);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "Output file full! Need another to continue.\nOutput file? ");
+    EXPECT_EQ(file("d/one.txt"), crlf("\\w fruit; tree;wood\n\\d apple\n\n\\w noise of a dog\n"));
+    EXPECT_EQ(file("e/two.txt"), crlf("\\d bark\n\n\\w cover of a tree\n\\d bark\n\n"
+                                      "\\w animal\n\\d cat\n\n\\w animal\n\\d dog\n\n"));
+
+    // With no other name at the end of input the run ends with status 1; what was written
+    // stays.
+    Result end = run("-s -o D:three.txt small.sfm", "", drives);
+    EXPECT_EQ(end.status, 1);
+    EXPECT_TRUE(end.err.starts_with("Output file full! Need another to continue.\nOutput file? "))
+        << end.err;
+    EXPECT_TRUE(file("d/three.txt").starts_with(crlf("\\w fruit; tree;wood\n")));
+}
+
+TEST_F(KivoRun, MountNextFormBeforeEachPage) {
+    put("t.ans", "\\out 0 paged.txt \\w \\c \\r 79 0 4 0 1\n\\h Page\n"
+                 "\\rsel\n\\s 0 \\w cat\n\\s 0 \\w dog\n\\sort 0 0 0\n");
+    Result r = run("-s -a t.ans small.sfm", "\n\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "Mount next form. Press <ENTER>Mount next form. Press <ENTER>");
+    EXPECT_EQ(strip_cr(file("paged.txt")),
+              "Page\n\\w animal\n\\d cat\n\\w animal\n\fPage\n\\d dog\n\f");
+}
+
+TEST_F(KivoRun, ProgressLineEveryTwentySelectedRecords) {
+    std::string many;
+    for (int i = 1; i <= 45; ++i)
+        many += "\\w w" + std::to_string(i) + "\n\\d d" + std::to_string(i) + "\n\n";
+    // The last five records have no definition: selected, but nothing is written for them.
+    for (int i = 1; i <= 5; ++i)
+        many += "\\w alone" + std::to_string(i) + "\n\n";
+    put("many.sfm", many);
+    Result r = run("-o - many.sfm");
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Standard error as written: CR LF line ends, and a lone CR after each progress line.
+    EXPECT_EQ(file("stderr.txt"),
+              crlf(std::string(kBanner) + "   20 records selected,    20 records written\r"
+                                          "   40 records selected,    40 records written\r"
+                                          "   50 records selected,    45 records written\n"
+                                          "50 Records in\n45 Records out\n"));
+}
+
+TEST_F(KivoRun, ScreenFontGivenWithMinusFShowsTheOutputOnTheScreen) {
+    // A screen font turns the output to the screen whatever -o says; no file is written.
+    put("keys.txt", "key enter\n");
+    Result r =
+        run("-s -f PHONETIC.CHR -o out.txt small.sfm", "", "YX_MACHINE=mda YX_SCRIPT=keys.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(exists("out.txt"));
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(KivoRun, ExampleDictionaryTurnedRoundWithItsAnswerFile) {
+    // examples/hdi.ans: glosses become head words, cut at ";"; each carries the Hdi word (now
+    // \hdi) and the part of speech from before it and the French gloss after it, in the order
+    // \lx \ps \hdi \dn.
+    for (const char* name : {"hdi.ans", "hdi.db.sfm"})
+        fs::copy_file(fs::path(YX_SOURCE_DIR) / "examples" / name, dir_ / name);
+    Result r = run("-a hdi.ans -o finder.sfm hdi.db.sfm");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.ends_with("1682 Records in\n2121 Records out\n")) << r.err;
+    std::string finder = strip_cr(file("finder.sfm"));
+    EXPECT_TRUE(finder.starts_with("\\lx [verbal plural marker]\n\\ps gram\n\\hdi -a-\n"
+                                   "\\dn [marque du pluriel verbal]\n\n"
+                                   "\\lx run\n\\ps v unsp\n\\hdi b\xc9\x99\xcc\x80rzl\xc3\xa0\n"
+                                   "\\dn couler; gicler (sang)\n\n"))
+        << finder.substr(0, 400);
+    // "\ge break; tear" gives two records with the same carried fields.
+    EXPECT_NE(finder.find("\\lx break\n\\ps v.tr\n\\hdi \xc9\x93l\xc3\xa0\n\\dn briser; casser\n\n"
+                          "\\lx tear\n\\ps v.tr\n\\hdi \xc9\x93l\xc3\xa0\n\\dn briser; casser\n\n"),
+              std::string::npos);
+}
+
+TEST_F(KivoRun, LoneDashReadsTheDictionaryFromStandardInput) {
+    Result r = run("-s -o out.txt -", file("small.sfm"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(strip_cr(file("out.txt")).starts_with("\\w fruit; tree;wood\n\\d apple\n\n"));
+}
+
+TEST_F(KivoRun, AnswerFileErrorsEndTheRunBeforeAnyOutput) {
+    struct Bad {
+        const char* answers;
+        const char* messages;
+    };
+    const Bad cases[] = {
+        // A number missing at the very end of the file is a missing number too.
+        {"\\sort 0 0", "Missing number after \\so\n"},
+        // Marker kinds outside 1..6: the kind's own character code is still read.
+        {"\\inp 81 0 3 \\p 3 \\d\n", "Invalid marker kind after \\in\n"},
+        {"\\inp 81 7 65 3 \\p 3 \\d\n", "Invalid marker kind after \\in\n"},
+        // A second pair of markers on the next line starts with a marker where a field is due.
+        {"\\mcng \\d \\w\n\\e \\f\n", "Unrecognized symbol: \\e\n"},
+        {"sort 0 0 0\n", "First character of t.ans must be \\\nUnrecognized symbol: sort\n"},
+    };
+    for (const Bad& c : cases) {
+        put("t.ans", c.answers);
+        Result r = run("-s -a t.ans -o out.txt small.sfm");
+        EXPECT_EQ(r.status, 1) << c.answers;
+        EXPECT_EQ(r.err, std::string(c.messages) + "A problem occured in processing t.ans.\n")
+            << c.answers;
+        EXPECT_FALSE(exists("out.txt")) << c.answers;
+    }
+
+    // A key size too small to hold a word is replaced by the default, with a word about it.
+    put("t.ans", "\\inp 1 3 \\w 3 \\p 3 \\d\n");
+    Result small = run("-s -a t.ans -o out.txt small.sfm");
+    EXPECT_EQ(small.status, 0) << small.err;
+    EXPECT_EQ(small.err, "Maximum key size 1 too small; 81 used\n");
+    EXPECT_TRUE(strip_cr(file("out.txt")).starts_with("\\w fruit; tree;wood\n"));
+}
+
+// Runs kivo in `dir` with a terminal of its own (a pseudo-terminal in raw mode) on which
+// `keys` were typed before it started; standard input is `input_file`, standard output and
+// error go to files. Returns the exit status.
+int run_on_terminal(const fs::path& dir, const std::string& args, const std::string& input_file,
+                    const std::string& keys) {
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return -1;
+    struct termios raw {};
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave, TCSANOW, &raw);
+    if (::write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) return -1;
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::setsid();
+        ::ioctl(slave, TIOCSCTTY, 0);
+        std::string command = "cd '" + dir.string() +
+                              "' && exec env YX_DISPLAY=headless '" YX_BIN_DIR "/kivo' " + args +
+                              " < '" + input_file + "' > stdout.txt 2> stderr.txt";
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(slave);
+    int raw_status = 0;
+    ::waitpid(child, &raw_status, 0);
+    ::close(master);
+    return WIFEXITED(raw_status) ? WEXITSTATUS(raw_status) : -1;
+}
+
+TEST_F(KivoRun, KeysDuringTheRunComeFromTheTerminalNotFromStandardInput) {
+    // Enough records for the keyboard to be polled while writing; the dictionary is standard
+    // input, so only the terminal can give keys.
+    std::string many;
+    for (int i = 1; i <= 200; ++i)
+        many += "\\w w" + std::to_string(i) + "\n\\d d" + std::to_string(i) + "\n\n";
+    put("many.sfm", many);
+    ASSERT_EQ(run_on_terminal(dir_, "-s -o all.txt -", "many.sfm", ""), 0) << file("stderr.txt");
+    std::string all = file("all.txt");
+    EXPECT_TRUE(all.ends_with(crlf("\\w d200\n\\d w200\n\n")));
+
+    // Ctrl-S waits for the next key, then the output goes on to the end.
+    EXPECT_EQ(run_on_terminal(dir_, "-s -o paused.txt -", "many.sfm", "\x13x"), 0)
+        << file("stderr.txt");
+    EXPECT_EQ(file("paused.txt"), all);
+
+    // Ctrl-C ends the run with status 1; no output file is left behind.
+    EXPECT_EQ(run_on_terminal(dir_, "-s -o stopped.txt -", "many.sfm", "\x03"), 1);
+    EXPECT_FALSE(exists("stopped.txt"));
+
+    // Ctrl-C while replacing a file (the replace question answered on standard input): the
+    // old file stays as it was and no temporary file is left.
+    put("old.txt", "old\n");
+    put("yes.txt", "y\n");
+    EXPECT_EQ(run_on_terminal(dir_, "-s -o old.txt many.sfm", "yes.txt", "\x03"), 1);
+    EXPECT_EQ(file("old.txt"), "old\n");
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir_)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 8u); // small, many, all, paused, old, yes, and the two output files
 }
 
 } // namespace

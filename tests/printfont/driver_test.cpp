@@ -1,5 +1,7 @@
 // The printer driver: descriptions, their statuses, the commands, the imitations of bold,
 // underline and wide characters, horizontal moves, half lines and bit-image graphics.
+#include <optional>
+
 #include "framework/utilit.h"
 #include "test_support.h"
 
@@ -63,6 +65,32 @@ TEST_F(Driver, CodesBecomeCommands) {
     }
 }
 
+TEST_F(Driver, SettingsOfTheDescription) {
+    Description d = tag_printer();
+    d.commands.push_back({'y', "<pound>"});
+    d.commands.push_back({'i', "<i>"});
+    struct Case {
+        std::string text, sent;
+    } cases[] = {
+        {"|yx", "<pound>x"},
+        {"|ex|1y|r", "<e>x <one><e>y <r>"}, // a mode command in wide mode: wide again after it
+        {"|ix|r", "<i>x<r>"},
+        {"|-|i x|r|_", "<ul><i> x<r></ul>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(print(d, c.text + "\n"), "<init><v30><10cpi>" + c.sent + "\r\n") << c.text;
+    // The offset is added to the numbers of "h" and "v" and was added to the stored defaults.
+    d.offset = 10;
+    d.move_command = true;
+    d.commands.push_back({'h', "<h%d>"});
+    EXPECT_EQ(print(d, "|v24|h10a|s|s\n"), "<init><v40><h22><v34><h20>a<h12> <h20>\r\n");
+    // Half lines are left out when the printer has none; without italic, italic is underlined.
+    d = tag_printer();
+    d.no_half_lines = true;
+    d.real_underline = false;
+    EXPECT_EQ(print(d, "a|d|ub|ic|r\n"), "<init><v30><10cpi>ab_\bc<r>\r\n");
+}
+
 TEST_F(Driver, ImitatesBoldUnderlineAndWide) {
     Description d = tag_printer();
     d.real_underline = false;
@@ -117,6 +145,29 @@ TEST_F(Driver, GraphicsOverprintUnderlineAndBold) {
               "<init><v30><10cpi><ul><b><g2>\x40" + std::string("\0\x01\x44\0\x01", 5) + " \r\n");
 }
 
+TEST_F(Driver, GraphicsTabWideModeAndLongLines) {
+    Description d = tag_printer();
+    d.column_bytes = 1;
+    d.commands.push_back({9, "<tab>"});
+    // The region marked by "9" is positioned with command 9 and sent on its own; byte 31 goes
+    // back one column and overprints it.
+    EXPECT_EQ(print(d, "|g02AB|9|g02CD\x1f|g01\x40 \n"),
+              "<init><v30><10cpi><g2>AB<tab><g2>C\x44 \r\n");
+    // Wide: mode commands off around the line, every column sent twice.
+    d = tag_printer();
+    d.column_bytes = 1;
+    EXPECT_EQ(print(d, "|e|g02AB \n"), "<init><v30><10cpi><e><r><g4>AABB<e>  \r\n");
+    // A line longer than the 8192-byte buffer: all but its last 90 columns go out first.
+    std::string text;
+    for (int i = 0; i < 84; ++i)
+        text += "|g99" + std::string(99, static_cast<char>('A' + i % 26));
+    std::string sent = print(d, text + " \n");
+    const std::size_t first = 82 * 99 - 90; // printed when the 83rd glyph does not fit
+    EXPECT_EQ(sent.substr(0, 25), "<init><v30><10cpi><g8028>");
+    EXPECT_EQ(sent.substr(25 + first, 7), "<g288>D"); // column 8028 is of the 82nd glyph
+    EXPECT_EQ(sent.size(), 25 + 6 + 84 * 99 + 3);
+}
+
 TEST_F(Driver, DescriptionStatuses) {
     put("TAGS.PRT", description_file(tag_printer()));
     std::string bad = description_file(tag_printer());
@@ -132,10 +183,13 @@ TEST_F(Driver, DescriptionStatuses) {
     } cases[] = {
         {"TAGS.TXT", PRT_DESC_NOT_PRINTER}, {"TAGS", PRT_DESC_NOT_PRINTER},
         {"NONE:", PRT_DESC_NOT_FOUND},      {"OLD:", PRT_DESC_BAD_VALIDITY},
-        {"POOL:", PRT_DESC_BAD_VALIDITY},
+        {"POOL:", PRT_DESC_BAD_VALIDITY},   {"TAGS:", PRT_DESC_NO_MEMORY},
     };
     for (const Case& c : cases) {
+        std::optional<ScopedEnv> no_memory;
+        if (c.status == PRT_DESC_NO_MEMORY) no_memory.emplace("YX_HEAP_FAIL", "1-");
         ASSERT_TRUE(prt_open(c.name)) << c.name;
+        no_memory.reset();
         EXPECT_EQ(prt_status(), c.status) << c.name;
         EXPECT_FALSE(prt_has_description());
         prt_write("|bx\n");

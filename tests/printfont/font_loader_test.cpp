@@ -31,6 +31,18 @@ TEST_F(FontLoader, FindsTheFileWithFntAddedAndInThePrinterDirectory) {
     EXPECT_EQ(prt_width_factor(), 2);
 }
 
+TEST_F(FontLoader, PathIsSearchedOnlyWithoutAPrinterDirectory) {
+    fs::create_directories(path("bin"));
+    fs::create_directories(path("fonts"));
+    write_file(path("bin/ONPATH.FNT"), font_file({sample_font(1)}));
+    ScopedEnv on_path("PATH", path("bin").string() + ":/usr/bin:/bin");
+    EXPECT_EQ(find_library_file("ONPATH.FNT"), path("bin").string() + "/ONPATH.FNT");
+    ScopedEnv prtdir("PRTDIR", path("fonts").string());
+    EXPECT_EQ(find_library_file("ONPATH.FNT"), "");
+    EXPECT_EQ(prt_load_fonts(nullptr, "ONPATH"), 0);
+    EXPECT_EQ(prt_error(), PRT_NOT_FOUND);
+}
+
 TEST_F(FontLoader, ErrorCodes) {
     put("WRONG.FNT", std::string("\x3f\x04", 2) + std::string(600, '\0'));
     EXPECT_EQ(prt_load_fonts(nullptr, "MISSING"), 0);
@@ -39,6 +51,13 @@ TEST_F(FontLoader, ErrorCodes) {
     EXPECT_EQ(prt_error(), PRT_BAD_VALIDITY);
     EXPECT_EQ(prt_load_fonts(nullptr, "/dev/null"), 0);
     EXPECT_EQ(prt_error(), PRT_CANNOT_OPEN);
+    put("GOOD.FNT", font_file({sample_font(1)}));
+    {
+        ScopedEnv no_memory("YX_HEAP_FAIL", "1-");
+        EXPECT_EQ(prt_load_fonts(nullptr, "GOOD.FNT"), 0);
+        EXPECT_EQ(prt_error(), PRT_NO_MEMORY);
+    }
+    EXPECT_EQ(prt_load_fonts(nullptr, "GOOD.FNT"), 1);
     EXPECT_STREQ(printer_font_error_text(3), "Incorrect validity code on printer font file\n");
     EXPECT_STREQ(printer_font_error_text(9), "Unknown error in print font system\n");
 }
@@ -92,6 +111,13 @@ TEST_F(FontLoader, DamagedFilesAreRefused) {
         {"first-byte offset into the header",
          with(block + 4 + 2 * 'a', std::string("\x10\x00", 2))},
         {"font-select length beyond the block", with(block + 522, "\xff\x7f")},
+        {"a stored text line of more than 80 characters",
+         [&] {
+             Font f = sample_font(1);
+             f.note = "x";
+             std::string file = font_file({f});
+             return file.substr(0, file.size() - 3) + std::string(90, 'x') + "\r\n";
+         }()},
     };
     for (const Case& c : cases) {
         put("BAD.FNT", c.file);

@@ -39,6 +39,13 @@ TEST_F(Render, WithoutFontsTextPassesAndFontCodesAreDropped) {
         EXPECT_EQ(render("OUT.TXT", c.text, "OUT.TXT"), c.written) << c.text;
 }
 
+TEST_F(Render, FailedWritesAreReported) {
+    EXPECT_FALSE(prt_open("no/such/dir/OUT.TXT"));
+    ASSERT_TRUE(prt_open("/dev/full"));
+    prt_write(std::string(100000, 'x') + "\n");
+    EXPECT_FALSE(prt_finish());
+}
+
 TEST_F(Render, LineWithATallFontIsPrintedInItsPasses) {
     load_two_fonts();
     const std::string written = render("OUT.TXT", "|v30a|f02X|f01b\nc\n|f02\f", "OUT.TXT");

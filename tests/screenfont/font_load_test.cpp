@@ -265,6 +265,37 @@ TEST_F(FontLoad, CorruptFntRefused) {
     }
 }
 
+// Short memory: the file buffer and the entry table are halved until they can be had, and a
+// font that needs more fails with error 2, leaving nothing loaded.
+TEST_F(FontLoad, ShortMemoryHalvesTheBuffers) {
+    using sf::detail::compile_chr;
+    using sf::detail::read_fnt;
+    auto entries = [](int count) {
+        Bytes b;
+        for (int i = 0; i < count; ++i)
+            b.insert(b.end(), {254, static_cast<std::uint8_t>('!' + i % 90),
+                               static_cast<std::uint8_t>('!' + i / 90), 253, 'x'});
+        return b;
+    };
+    Bytes long_text = cat({{254}, text("x"), {253}});
+    long_text.resize(12000, 'y');
+    // Nothing over 10,000 bytes: the buffer becomes 10,000 bytes and the table, at 16 bytes
+    // an entry, 375 entries.
+    const auto short_memory = [](std::size_t bytes) { return bytes > 10000; };
+    EXPECT_EQ(compile_chr(long_text, 0).error, 0);
+    EXPECT_EQ(compile_chr(long_text, 0, short_memory).error, 2);
+    EXPECT_EQ(compile_chr(entries(300), 0, short_memory).error, 0);
+    EXPECT_EQ(compile_chr(entries(400), 0).error, 0);
+    EXPECT_EQ(compile_chr(entries(400), 0, short_memory).error, 2);
+    // No memory at all.
+    const auto no_memory = [](std::size_t) { return true; };
+    EXPECT_EQ(compile_chr(entries(1), 0, no_memory).error, 2);
+    const Bytes fnt = fnt_file({{1, compiled(entries(3))}}, false);
+    const sf::detail::FntResult r = read_fnt(fnt, no_memory);
+    EXPECT_EQ(r.error, 2);
+    EXPECT_TRUE(r.blocks.empty());
+}
+
 TEST_F(FontLoad, NameSearchOrder) {
     const Bytes chr = cat({{254}, text("c"), {253}, text("C")});
     const Bytes fnt = fnt_file({{1, compiled(cat({{254}, text("f"), {253}, text("F")}))}}, false);

@@ -63,6 +63,44 @@ TEST_F(Text, ControlCharacters) {
     EXPECT_EQ(column(), 10);
 }
 
+TEST_F(Text, CursorPositionsAndLineScrolling) {
+    ASSERT_TRUE(open("vga")); // cells of 8 x 16 pixels
+    int x = 0, y = 0;
+    sf_goto(3, 2);
+    sf_where_pixel(&x, &y);
+    EXPECT_EQ(std::pair(x, y), std::pair(16, 16));
+    sf_goto_pixel(20, 40); // inside column 3, row 3
+    EXPECT_EQ(std::pair(column(), row()), std::pair(3, 3));
+    sf_where_pixel(&x, &y);
+    EXPECT_EQ(std::pair(x, y), std::pair(20, 40));
+    sf_move(1, -1);
+    EXPECT_EQ(std::pair(column(), row()), std::pair(4, 2));
+    sf_where_pixel(&x, &y);
+    EXPECT_EQ(std::pair(x, y), std::pair(24, 16));
+    sf_close();
+
+    ASSERT_TRUE(open("mda"));
+    for (int r = 1; r <= 4; ++r) {
+        sf_goto(1, r);
+        sf_putc('0' + r);
+    }
+    sf_lines_down(2, 4); // rows 2..3 move down one; row 2 becomes blank
+    EXPECT_EQ(std::pair(column(), row()), std::pair(1, 2));
+    std::string rows;
+    for (int r = 0; r < 4; ++r)
+        rows += static_cast<char>(cell(text_screen(), 0, r) & 0xFF);
+    EXPECT_EQ(rows, "1 23");
+    sf_lines_up(1, 4);
+    EXPECT_EQ(std::pair(column(), row()), std::pair(1, 4));
+    rows.clear();
+    for (int r = 0; r < 4; ++r)
+        rows += static_cast<char>(cell(text_screen(), 0, r) & 0xFF);
+    EXPECT_EQ(rows, " 23 ");
+    sf_goto(5, 5);
+    sf_lines_up(3, 3); // one row: nothing moves, the cursor stays
+    EXPECT_EQ(std::pair(column(), row()), std::pair(5, 5));
+}
+
 TEST_F(Text, TextModeAttributesAndDoubleWidth) {
     ASSERT_TRUE(open("vga", 0));
     sf_colors_set(0x2, 0x1, -1);

@@ -127,6 +127,17 @@ TEST_F(DemoTest, TheTwoColourDisplayShowsThePictureToo) {
     EXPECT_TRUE(same_below(snap("three.png"), fixture("demo_three_windows_cga.png"), 0));
 }
 
+TEST_F(DemoTest, OnATextOnlyDisplayTheWindowsAreCharacterCells) {
+    // The display library falls back to the text mode; clicks are told in character cells.
+    Run r = run("wait 30\nsnap three\nclick left 80 40\nwait 3\n", "", "mda");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(kStartLines) + "left 10 5\n"
+                                                "status Left click at 10, 5 in Notes, content\n");
+    EXPECT_EQ(
+        read_file(fs::path(dir_.path()) / "three.txt"),
+        read_file(fs::path(YX_SOURCE_DIR) / "tests/toolkit/fixtures/demo_three_windows_mda.txt"));
+}
+
 TEST_F(DemoTest, KeysAndClicksArriveAsEvents) {
     Run r =
         run("wait 30\nkey x\nkey alt+f\nwait 2\nclick left 100 100\nwait 2\nclick right 300 200\n"
