@@ -108,6 +108,8 @@ int critical_prompt(uint16_t ax) {
     int result = -1;
     while (result < 0) {
         port_reset_screen();
+        // Only the box was saved, so nothing may be drawn outside it.
+        port_set_clip(b);
         Colours c = colour_pair(kAlertColours);
         colors_set(c.fg, c.bg);
         attr_set(0);

@@ -2,10 +2,13 @@
 #include "toolkit/ports.h"
 #include "toolkit/strings.h"
 
+#include "core_test_util.h"
 #include "fake_machine.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -72,6 +75,28 @@ TEST_F(CriticalPromptTest, ShowsTheMessageDriveAndAllowedChoices) {
     EXPECT_EQ(prompt_line(), " Ignore (I), Abort (A)");
     EXPECT_EQ(answer(kRetry | kFail | kIgnore | 3, {'a'}), 2);
     EXPECT_EQ(prompt_line(), "Disk problem on drive D: Retry (R), Fail (F), Ignore (I), Abort (A)");
+}
+
+TEST(CriticalPromptBox, ATextLongerThanTheBoxStaysInsideIt) {
+    // The shipped strings file with a narrower box in front (the first entry 5 counts).
+    std::ifstream in(YX_BIN_DIR "/ORVA.STR", std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string bytes = all.str();
+    bytes.insert(bytes.find('\n') + 1, "5: \"12!5!13!30!\"\r\n");
+    ScratchDir dir;
+    ASSERT_EQ(str_open(dir.write("ORVA.STR", bytes).c_str()), 0);
+    FakeMachine m;
+    m.install(false);
+    ASSERT_TRUE(ev_init());
+    const std::string before = m.row(12);
+    m.console_keys.push_back('f');
+    EXPECT_EQ(m.critical_handler(kRetry | kFail | kIgnore | 2, 0), 3);
+    EXPECT_EQ(m.row_at_key.substr(5, 25), "Disk problem on drive C: ");
+    EXPECT_EQ(m.row_at_key.substr(30), before.substr(30)) << "nothing drawn right of the box";
+    EXPECT_EQ(m.row(12), before);
+    ev_close();
+    str_close();
 }
 
 } // namespace
