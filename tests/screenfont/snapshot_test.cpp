@@ -128,6 +128,32 @@ TEST(PhoneticExample, ReversalShowsTheFontOnTheScreen) {
     expect_golden(dir, "kivo-phonetic-vga");
     fs::remove_all(dir);
 }
+
+// On a CGA the base set comes from the character-set file. A copy of the program alone in a
+// directory, started by name through PATH with ED there, finds no CHARSETS.BIN and reads the
+// base sets appended to its own file: the screen is the same.
+TEST(PhoneticExample, ReversalWithoutCharsetsFileUsesItsOwnTail) {
+    const std::string examples = std::string(YX_SOURCE_DIR) + "/examples";
+    char tmpl[] = "/tmp/sfkivoXXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const fs::path alone = tmpl;
+    fs::copy_file(YX_KIVO, alone / "kivo");
+    fs::copy_file(fs::path(YX_BIN_DIR) / "PHONETIC.CHR", alone / "PHONETIC.CHR");
+    for (const bool own_tail : {false, true}) {
+        std::string errors;
+        const std::string run =
+            own_tail
+                ? "sh -c \"cd '" + examples + "' && ED='" + alone.string() + "' PATH='" +
+                      alone.string() + "' exec kivo -s -a phonetic.ans\""
+                : "sh -c \"cd '" + examples + "' && exec '" + YX_KIVO + "' -s -a phonetic.ans\"";
+        const fs::path dir =
+            run_headless("cga", run, "snap kivo-phonetic-cga\nkey enter\n", errors);
+        ASSERT_FALSE(dir.empty()) << errors;
+        expect_golden(dir, "kivo-phonetic-cga");
+        fs::remove_all(dir);
+    }
+    fs::remove_all(alone);
+}
 #endif
 
 INSTANTIATE_TEST_SUITE_P(Adapters, Snapshot,

@@ -253,6 +253,43 @@ TEST_F(Text, OverstrikeBuildsOneCell) {
     EXPECT_EQ(sf_put_text_n("sss", 1), 1);
 }
 
+// A compiled font whose one glyph (key "g") is 16 x 32 pixels, larger than an 8 x 8 cell.
+Bytes large_glyph_fnt() {
+    Bytes block(526, 0);
+    block[518] = 8;
+    block[519] = 16;
+    block[520] = 32;
+    block[522] = 4;
+    Bytes definition = {25, 'm', 16, 32};
+    for (int r = 0; r < 32; ++r) // the top 24 rows only on the right, the bottom 8 whole
+        definition.insert(definition.end(),
+                          {static_cast<std::uint8_t>(r < 24 ? 0x00 : 0xFF), 0xFF});
+    const unsigned entry = 4 + 1 + static_cast<unsigned>(definition.size());
+    sf::detail::put16(&block[4 + 2 * 'g'], 526);
+    block.insert(block.end(), {static_cast<std::uint8_t>(entry),
+                               static_cast<std::uint8_t>(entry >> 8), 8, 1, 'g'});
+    block.insert(block.end(), definition.begin(), definition.end());
+    sf::detail::put16(&block[0], static_cast<unsigned>(block.size()));
+    return cat({{1086 & 0xFF, 1086 >> 8, 1}, block});
+}
+
+TEST_F(Text, GlyphLargerThanTheCellIsCutToIt) {
+    ASSERT_TRUE(open("vga", 1, 8, 8));
+    ASSERT_EQ(sf_load_font(nullptr, dir.write("BIG.FNT", large_glyph_fnt()).c_str()), 1);
+    sf_colors_set(0xF, 0, -1);
+    sf_goto(1, 2);
+    EXPECT_EQ(sf_put_text("g"), 1);
+    // The bottom rows, cut to the cell's width; nothing beside, above or below the cell.
+    std::string expected;
+    for (int r = 0; r < 8; ++r)
+        expected += "................\n";
+    for (int r = 0; r < 8; ++r)
+        expected += "FFFFFFFF........\n";
+    for (int r = 0; r < 8; ++r)
+        expected += "................\n";
+    EXPECT_EQ(picture(0, 0, 16, 24), expected);
+}
+
 TEST_F(Text, FontGlyphsInTextModeShowCharacterFifteen) {
     ASSERT_TRUE(open("mda"));
     font(overstrike_font());
