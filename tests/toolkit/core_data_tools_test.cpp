@@ -30,7 +30,7 @@ TEST(StringsCompiler, RefusesWhatTheFormatCannotHold) {
         std::string source;
     } cases[] = {
         {"a double quote", "1: say \"hi\"\n" + filler(2, 60)},
-        {"a digit in a heading", "== Part 2\n" + filler(1, 60)},
+        {"a digit in a heading", "== Chapter 2\n" + filler(1, 60)},
         {"the same number twice", filler(1, 60) + "5: again\n"},
         {"number 0", "0: zero\n" + filler(1, 60)},
         {"number 16384", "16384: big\n" + filler(1, 60)},

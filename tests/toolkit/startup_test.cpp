@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -279,6 +280,28 @@ TEST_F(DrawingTest, AGlyphRowOfTwoDrawsOnlyItsEnds) {
         }
     }
     EXPECT_TRUE(third_cell_untouched);
+}
+
+TEST_F(DrawingTest, TheBusyPointerIsTheHourglassOfTheMouseDriver) {
+    ASSERT_TRUE(ev_init());
+    ASSERT_TRUE(ev_mouse_present());
+    auto picture = [] { return pc::decode_frame(true).pixels; };
+    ms_set_pointer(0);
+    const std::vector<uint8_t> arrow = picture();
+    ms_hide();
+    const std::vector<uint8_t> hidden = picture();
+    ms_show();
+    EXPECT_NE(arrow, hidden) << "the pointer is drawn over the picture";
+    busy_begin();
+    const std::vector<uint8_t> hourglass = picture();
+    EXPECT_NE(hourglass, arrow);
+    EXPECT_NE(hourglass, hidden);
+    busy_begin();
+    busy_end(); // one end is enough
+    EXPECT_FALSE(busy_active());
+    EXPECT_EQ(picture(), arrow);
+    ms_set_pointer(3);
+    EXPECT_EQ(picture(), hourglass) << "shape 3 is the busy shape";
 }
 
 } // namespace
