@@ -342,8 +342,7 @@ void print_line() {
 
 void page_break() {
     if (std::optional<PrtGlyph> glyph = find_glyph("\f", g.font)) {
-        for (char c : glyph->output)
-            put(static_cast<std::uint8_t>(c));
+        send_glyph(*glyph);
     } else {
         put(12);
     }

@@ -290,6 +290,15 @@ TEST_F(Driver, PrinterNamesWithoutADescriptionArePlainDevices) {
     }
 }
 
+TEST_F(Driver, DashIsStandardOutputInBinaryMode) {
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(prt_open("-"));
+    EXPECT_TRUE(prt_is_stdout());
+    prt_write("|bx\n");
+    EXPECT_TRUE(prt_finish());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "|bx\r\n");
+}
+
 TEST_F(Driver, DeviceThatCannotBeOpenedFallsBackToAPlainFile) {
     Description d = tag_printer();
     d.device = "no/such/dir/out";

@@ -58,8 +58,15 @@ TEST_F(FontLoader, ErrorCodes) {
         EXPECT_EQ(prt_error(), PRT_NO_MEMORY);
     }
     EXPECT_EQ(prt_load_fonts(nullptr, "GOOD.FNT"), 1);
-    EXPECT_STREQ(printer_font_error_text(3), "Incorrect validity code on printer font file\n");
-    EXPECT_STREQ(printer_font_error_text(9), "Unknown error in print font system\n");
+    const char* texts[] = {"No error\n",
+                           "Font file was not found\n",
+                           "Unable to open printer font file\n",
+                           "Incorrect validity code on printer font file\n",
+                           "Not enough memory to load printer font file\n",
+                           "Unknown error in print font system\n"};
+    for (int code = 0; code <= 5; ++code)
+        EXPECT_STREQ(printer_font_error_text(code), texts[code]) << code;
+    EXPECT_STREQ(printer_font_error_text(-1), texts[5]);
 }
 
 TEST_F(FontLoader, GlyphLookupTriesLongerSourcesFirst) {
