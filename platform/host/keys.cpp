@@ -1,5 +1,7 @@
 // Key names and characters to BIOS key words.
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -182,6 +184,192 @@ bool cp437_from_unicode(uint32_t cp, uint8_t& out) {
         }
     }
     return false;
+}
+
+} // namespace host
+
+namespace host {
+namespace {
+
+// The key of a CSI or SS3 sequence: final byte and its first two numeric parameters.
+bool csi_key(char final, int p1, int p2, NamedKey& key) {
+    const char* name = nullptr;
+    static const char* const kTilde[] = {nullptr, "home", "insert", "delete", "end",
+                                         "pgup",  "pgdn", "home",   "end"};
+    char fname[4] = {};
+    switch (final) {
+    case 'A':
+        name = "up";
+        break;
+    case 'B':
+        name = "down";
+        break;
+    case 'C':
+        name = "right";
+        break;
+    case 'D':
+        name = "left";
+        break;
+    case 'H':
+        name = "home";
+        break;
+    case 'F':
+        name = "end";
+        break;
+    case 'P':
+        name = "f1";
+        break;
+    case 'Q':
+        name = "f2";
+        break;
+    case 'R':
+        name = "f3";
+        break;
+    case 'S':
+        name = "f4";
+        break;
+    case 'Z':
+        name = "tab";
+        p2 = 2;
+        break; // back tab: Shift+Tab
+    case '~':
+        if (p1 >= 1 && p1 <= 8) {
+            name = kTilde[p1];
+        } else {
+            static const int kF[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
+            for (int i = 0; i < 12; ++i)
+                if (kF[i] == p1) {
+                    std::snprintf(fname, sizeof fname, "f%d", i + 1);
+                    name = fname;
+                }
+        }
+        break;
+    default:
+        break;
+    }
+    if (!name) return false;
+    std::string full;
+    int mods = p2 > 1 ? p2 - 1 : 0; // xterm: 1 + (1 Shift, 2 Alt, 4 Ctrl)
+    if (mods & 4) full += "ctrl+";
+    if (mods & 2) full += "alt+";
+    if (mods & 1) full += "shift+";
+    full += name;
+    return key_by_name(full, key) || key_by_name(name, key);
+}
+
+// A plain byte (no ESC before it).
+bool byte_key(uint8_t b, NamedKey& key) {
+    key = NamedKey{};
+    switch (b) {
+    case 0x7F:
+        return key_by_name("backspace", key);
+    case 0x08:
+        return key_by_name("ctrl+backspace", key);
+    case 0x09:
+        return key_by_name("tab", key);
+    case 0x0D:
+    case 0x0A:
+        return key_by_name("enter", key);
+    case 0x1B:
+        return key_by_name("esc", key);
+    case 0x1C:
+        return key_by_name("ctrl+break", key);
+    default:
+        break;
+    }
+    if (b >= 1 && b <= 26) {
+        char name[8] = "ctrl+a";
+        name[5] = static_cast<char>('a' + b - 1);
+        return key_by_name(name, key);
+    }
+    if (b < 0x20) return false;
+    bool shifted = false;
+    key.word = key_for_char(b, &shifted);
+    key.shift = shifted ? kLeftShift : 0;
+    return true;
+}
+
+} // namespace
+
+size_t decode_terminal_key(std::string_view in, bool more_may_come, NamedKey& key, bool& got) {
+    got = false;
+    key = NamedKey{};
+    if (in.empty()) return 0;
+    uint8_t b = static_cast<uint8_t>(in[0]);
+    if (b == 0x1B) {
+        if (in.size() == 1) {
+            if (more_may_come) return 0;
+            got = byte_key(b, key);
+            return 1;
+        }
+        char kind = in[1];
+        if (kind == '\x1B') { // ESC ESC: the first is the Esc key itself
+            got = byte_key(b, key);
+            return 1;
+        }
+        if (kind == '[' || kind == 'O') {
+            // CSI: parameters (digits and ;) then a final byte 40h-7Eh; SS3: one final byte.
+            size_t i = 2;
+            int params[2] = {0, 0};
+            int n = 0;
+            while (i < in.size() && ((in[i] >= '0' && in[i] <= '9') || in[i] == ';')) {
+                if (in[i] == ';') {
+                    ++n;
+                } else if (n < 2) {
+                    params[n] = std::min(params[n] * 10 + (in[i] - '0'), 1000);
+                }
+                ++i;
+            }
+            if (i == in.size()) {
+                if (more_may_come) return 0;
+                if (i == 2) { // ESC [ or ESC O alone: Alt with that key
+                    got = key_by_name(std::string("alt+") + static_cast<char>(std::tolower(kind)),
+                                      key);
+                    return 2;
+                }
+                return i; // a cut sequence: dropped
+            }
+            char final = in[i];
+            if (static_cast<uint8_t>(final) < 0x40 || static_cast<uint8_t>(final) > 0x7E)
+                return i; // not a sequence after all: drop what was read
+            got = csi_key(final, params[0], params[1], key);
+            return i + 1;
+        }
+        // ESC then a key: that key with Alt.
+        NamedKey plain;
+        size_t used = decode_terminal_key(in.substr(1), more_may_come, plain, got);
+        if (used == 0) return 0;
+        if (got) {
+            uint8_t c = plain.word & 0xFF;
+            std::string name = "alt+";
+            if (c >= 'A' && c <= 'Z') c = static_cast<uint8_t>(c - 'A' + 'a');
+            if (c > 0x20 && c < 0x7F)
+                got = key_by_name(name + static_cast<char>(c), key);
+            else
+                key = plain; // Alt with a control key: the key itself
+        }
+        return used + 1;
+    }
+    if (b < 0x80) {
+        got = byte_key(b, key);
+        return 1;
+    }
+    // UTF-8: one code page 437 character, scan code 0.
+    int extra = (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+    if (extra < 0) return 1;
+    if (in.size() < static_cast<size_t>(extra) + 1) return more_may_come ? 0 : in.size();
+    uint32_t cp = b & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        uint8_t c = static_cast<uint8_t>(in[static_cast<size_t>(k)]);
+        if ((c & 0xC0) != 0x80) return static_cast<size_t>(k);
+        cp = cp << 6 | (c & 0x3F);
+    }
+    uint8_t ch = 0;
+    if (cp437_from_unicode(cp, ch)) {
+        key.word = ch;
+        got = true;
+    }
+    return static_cast<size_t>(extra) + 1;
 }
 
 } // namespace host

@@ -85,7 +85,7 @@ void start() {
     }
     if (want == "" || want == "sdl") {
         pc::set_default_machine_name("vga");
-        g_presenter = host::make_sdl();
+        g_presenter = host::make_sdl(program_name());
         if (g_presenter) {
             g_name = "sdl";
         } else if (want == "sdl") {
@@ -99,7 +99,7 @@ void start() {
         if (g_presenter) {
             g_name = "tty";
         } else if (want == "tty") {
-            std::fprintf(stderr, "YX_DISPLAY=tty: standard error is not a terminal\n");
+            std::fprintf(stderr, "YX_DISPLAY=tty: there is no terminal to show the screen in\n");
             std::exit(2);
         }
     }
@@ -136,6 +136,7 @@ void stop() {
         snapshot(program_name() + "-final");
     host::console_keys(false);
     pc::set_presenter(nullptr); // the presenter object itself lives on until the process ends
+    if (g_presenter) g_presenter->shutdown();
 }
 
 void set_exit_handler(ExitHandler handler) {

@@ -1,10 +1,386 @@
-// The window presenter (SDL2).
+// The window presenter (SDL2): the emulated display scaled into a window with the adapter's
+// colours and the mouse pointer laid over it; keys become BIOS key words with the shift state,
+// the mouse becomes the INT 33h driver's state, and closing the window is the program's exit
+// request. The window is shown and hidden by the ShowRule; while it is hidden the terminal is
+// the screen again and keys come from it.
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/dos/console.h"
+#include "platform/dos/program.h"
+#include "platform/host/internal/keys.h"
 #include "platform/host/internal/presenters.h"
+#include "platform/host/internal/showrule.h"
+#include "platform/host/screen.h"
+#include "platform/pc/frame.h"
+#include "platform/pc/presenter.h"
+#include "platform/settings.h"
 
 namespace host {
+namespace {
 
-std::unique_ptr<pc::Presenter> make_sdl() {
-    return nullptr;
+constexpr Uint32 kFrameMs = 16;        // at most about 60 pictures a second
+constexpr int kPollsBeforeSleep = 200; // empty polls in a row before the idle sleep
+
+// Names of the keys that are not characters (key_by_name takes them with modifiers).
+const char* special_name(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return "enter";
+    case SDLK_ESCAPE:
+        return "esc";
+    case SDLK_TAB:
+        return "tab";
+    case SDLK_BACKSPACE:
+        return "backspace";
+    case SDLK_UP:
+        return "up";
+    case SDLK_DOWN:
+        return "down";
+    case SDLK_LEFT:
+        return "left";
+    case SDLK_RIGHT:
+        return "right";
+    case SDLK_HOME:
+        return "home";
+    case SDLK_END:
+        return "end";
+    case SDLK_PAGEUP:
+        return "pgup";
+    case SDLK_PAGEDOWN:
+        return "pgdn";
+    case SDLK_INSERT:
+        return "insert";
+    case SDLK_DELETE:
+        return "delete";
+    case SDLK_F1:
+        return "f1";
+    case SDLK_F2:
+        return "f2";
+    case SDLK_F3:
+        return "f3";
+    case SDLK_F4:
+        return "f4";
+    case SDLK_F5:
+        return "f5";
+    case SDLK_F6:
+        return "f6";
+    case SDLK_F7:
+        return "f7";
+    case SDLK_F8:
+        return "f8";
+    case SDLK_F9:
+        return "f9";
+    case SDLK_F10:
+        return "f10";
+    case SDLK_F11:
+        return "f11";
+    case SDLK_F12:
+        return "f12";
+    default:
+        return nullptr;
+    }
+}
+
+uint8_t shift_bits(Uint16 mod) {
+    uint8_t b = 0;
+    if (mod & KMOD_RSHIFT) b |= kRightShift;
+    if (mod & KMOD_LSHIFT) b |= kLeftShift;
+    if (mod & KMOD_CTRL) b |= kCtrl;
+    if (mod & KMOD_ALT) b |= kAlt;
+    if (mod & KMOD_NUM) b |= 0x20;
+    if (mod & KMOD_CAPS) b |= 0x40;
+    return b;
+}
+
+std::string prefix_of(Uint16 mod) {
+    std::string p;
+    if (mod & KMOD_CTRL) p += "ctrl+";
+    if (mod & KMOD_ALT) p += "alt+";
+    if (mod & KMOD_SHIFT) p += "shift+";
+    return p;
+}
+
+class Sdl : public pc::Presenter {
+public:
+    Sdl(SDL_Window* w, SDL_Renderer* r) : win_(w), ren_(r), rule_(pc::start_mode()) {
+        long scale = plat::setting_number("YX_SCALE", 2);
+        scale_ = static_cast<int>(std::clamp(scale, 1L, 8L));
+    }
+    ~Sdl() override { close(); }
+
+    void mode_changed() override {
+        bool show = rule_.mode_set(pc::display_mode());
+        if (show && !shown_) this->show();
+        if (!show && shown_) hide();
+        if (shown_) {
+            fit_window();
+            present(true);
+        }
+    }
+
+    void idle(pc::Idle how) override {
+        bool wait = how == pc::Idle::wait;
+        if (!shown_) {
+            idle_hidden(wait);
+            return;
+        }
+        int before = pc::queued_keys();
+        pump(0);
+        present(wait);
+        if (!wait) {
+            if (pc::queued_keys() > before) {
+                empty_polls_ = 0;
+            } else if (++empty_polls_ > kPollsBeforeSleep) {
+                SDL_Delay(1);
+            }
+            return;
+        }
+        while (pc::queued_keys() == 0 && shown_) {
+            pump(static_cast<int>(kFrameMs));
+            present(false);
+        }
+    }
+
+    void shutdown() override { close(); }
+
+private:
+    void close() {
+        if (!win_) return;
+        if (tex_) SDL_DestroyTexture(tex_);
+        SDL_DestroyRenderer(ren_);
+        SDL_DestroyWindow(win_);
+        SDL_Quit();
+        tex_ = nullptr;
+        ren_ = nullptr;
+        win_ = nullptr;
+        shown_ = false;
+    }
+
+    // With the window hidden keys come from the terminal through the console; with no
+    // terminal to type on, the window comes back so that the program can be answered.
+    void idle_hidden(bool wait) {
+        for (;;) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+            }
+            int k = dos::key_poll();
+            if (k >= 0) {
+                pc::push_key(static_cast<uint16_t>(k));
+                return;
+            }
+            if (k == dos::kEndOfInput) {
+                show();
+                return;
+            }
+            if (!wait) return;
+            SDL_Delay(10);
+        }
+    }
+
+    void show() {
+        shown_ = true;
+        dirty_ = true;
+        console_keys(true);
+        fit_window();
+        SDL_ShowWindow(win_);
+        SDL_RaiseWindow(win_);
+        present(true);
+    }
+
+    void hide() {
+        shown_ = false;
+        console_keys(false);
+        SDL_HideWindow(win_);
+    }
+
+    // The window's size for the picture: the mode's pixels times YX_SCALE, 200-row modes
+    // with their rows doubled.
+    void fit_window() {
+        pc::Frame f = pc::decode_frame(false);
+        if (f.width == 0) return;
+        int h = f.double_rows ? f.height * 2 : f.height;
+        if (f.width != logical_w_ || h != logical_h_) {
+            logical_w_ = f.width;
+            logical_h_ = h;
+            SDL_SetWindowSize(win_, f.width * scale_, h * scale_);
+            SDL_RenderSetLogicalSize(ren_, f.width, h);
+        }
+    }
+
+    void pump(int wait_ms) {
+        SDL_Event e;
+        bool have = wait_ms > 0 ? SDL_WaitEventTimeout(&e, wait_ms) : SDL_PollEvent(&e);
+        while (have) {
+            handle(e);
+            have = SDL_PollEvent(&e);
+        }
+        // The shift state is the keyboard's, live (a lone Alt tap shows in it).
+        pc::set_shift(shift_bits(static_cast<Uint16>(SDL_GetModState())));
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT:
+            closed();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed();
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) dirty_ = true;
+            break;
+        case SDL_KEYDOWN:
+            key_down(e.key.keysym);
+            break;
+        case SDL_TEXTINPUT:
+            text(e.text.text);
+            break;
+        case SDL_MOUSEMOTION:
+            mouse_to(e.motion.x, e.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            mouse_to(e.button.x, e.button.y);
+            int b = e.button.button == SDL_BUTTON_LEFT    ? 0
+                    : e.button.button == SDL_BUTTON_RIGHT ? 1
+                                                          : -1;
+            if (b >= 0) pc::mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    // Closing the window asks the program to end; closing it again once it was asked ends
+    // the process (a program that no longer listens can still be left).
+    void closed() {
+        if (screen::exit_requested()) dos::exit(3);
+        screen::request_exit();
+    }
+
+    void key_down(const SDL_Keysym& k) {
+        Uint16 mod = k.mod;
+        NamedKey key;
+        if (k.sym == SDLK_PAUSE && (mod & KMOD_CTRL)) {
+            pc::ctrl_break();
+            return;
+        }
+        if (const char* name = special_name(k.sym)) {
+            if (key_by_name(prefix_of(mod) + name, key) || key_by_name(name, key))
+                pc::push_key(key.word);
+            return;
+        }
+        // Characters come as text input, except with Ctrl or Alt held.
+        if (!(mod & (KMOD_CTRL | KMOD_ALT))) return;
+        if (k.sym >= 0x20 && k.sym < 0x7F) {
+            std::string name = prefix_of(mod & ~KMOD_SHIFT);
+            name += static_cast<char>(k.sym);
+            if (key_by_name(name, key)) pc::push_key(key.word);
+        }
+    }
+
+    void text(const char* utf8) {
+        if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) return; // taken as a key already
+        std::string_view s(utf8);
+        while (!s.empty()) {
+            NamedKey key;
+            bool got = false;
+            size_t used = decode_terminal_key(s, false, key, got);
+            if (used == 0) break;
+            s.remove_prefix(used);
+            if (got) pc::push_key(key.word);
+        }
+    }
+
+    void mouse_to(int x, int y) {
+        int w = 0, h = 0;
+        pc::mouse_range(w, h);
+        if (w == 0 || logical_w_ == 0 || logical_h_ == 0) return;
+        pc::mouse_move(x * w / logical_w_, y * h / logical_h_);
+    }
+
+    void present(bool now) {
+        if (!win_) return;
+        uint64_t gen = pc::video_generation();
+        if (gen == drawn_gen_ && !dirty_) return;
+        Uint32 t = SDL_GetTicks();
+        if (!now && !dirty_ && t - drawn_at_ < kFrameMs) return;
+        drawn_gen_ = gen;
+        drawn_at_ = t;
+        dirty_ = false;
+        pc::Frame f = pc::decode_frame(true);
+        if (f.width == 0) return;
+        if (!tex_ || f.width != tex_w_ || f.height != tex_h_) {
+            if (tex_) SDL_DestroyTexture(tex_);
+            tex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     f.width, f.height);
+            tex_w_ = f.width;
+            tex_h_ = f.height;
+            if (!tex_) return;
+        }
+        rgb_.resize(f.pixels.size());
+        for (size_t i = 0; i < f.pixels.size(); ++i) {
+            uint8_t p = f.pixels[i];
+            rgb_[i] = 0xFF000000u | (p < f.palette.size() ? f.palette[p] : 0);
+        }
+        SDL_UpdateTexture(tex_, nullptr, rgb_.data(), f.width * 4);
+        uint32_t border = f.border < f.palette.size() ? f.palette[f.border] : 0;
+        SDL_SetRenderDrawColor(ren_, static_cast<Uint8>(border >> 16),
+                               static_cast<Uint8>(border >> 8), static_cast<Uint8>(border), 255);
+        SDL_RenderClear(ren_);
+        SDL_RenderCopy(ren_, tex_, nullptr, nullptr);
+        SDL_RenderPresent(ren_);
+    }
+
+    SDL_Window* win_;
+    SDL_Renderer* ren_;
+    SDL_Texture* tex_ = nullptr;
+    int tex_w_ = 0, tex_h_ = 0;
+    int logical_w_ = 0, logical_h_ = 0;
+    int scale_ = 2;
+    ShowRule rule_;
+    bool shown_ = false;
+    bool dirty_ = true;
+    uint64_t drawn_gen_ = 0;
+    Uint32 drawn_at_ = 0;
+    int empty_polls_ = 0;
+    std::vector<uint32_t> rgb_;
+};
+
+} // namespace
+
+std::unique_ptr<pc::Presenter> make_sdl(const std::string& title) {
+    // Only where there is a display to open: without one SDL might try a console video
+    // driver and take the machine's screen.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("SDL_VIDEODRIVER"))
+        return nullptr;
+    // Ctrl-C and termination signals stay with the DOS services.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // nearest neighbour: sharp pixels
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
+    SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     1280, 800, SDL_WINDOW_HIDDEN);
+    if (!w) {
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateRenderer(w, -1, 0);
+    if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        SDL_DestroyWindow(w);
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_StartTextInput();
+    return std::make_unique<Sdl>(w, r);
 }
 
 } // namespace host

@@ -61,8 +61,9 @@ bool text_source(Machine& mc, const std::vector<uint8_t>*& mem, const detail::Cr
     out = TextScreen{};
     out.columns = 80;
     out.rows = 25;
+    // A Hercules card programmed for graphics is what is shown, whatever 40:63 says.
+    if (mo.card == Card::hercules && (mo.config & 1) && (mo.mode_reg & 2)) return false;
     if (detail::mono_active() && mo.card != Card::none) {
-        if (mo.card == Card::hercules && (mo.config & 1) && (mo.mode_reg & 2)) return false;
         mem = &mo.mem;
         crtc = &mo.crtc;
         out.blink = mo.mode_reg & 0x20;
@@ -266,7 +267,8 @@ Frame decode_frame(bool with_pointer) {
     ColourCard& c = mc.colour;
     MonoCard& mo = mc.mono;
     bool pointer = with_pointer && mouse::pointer_visible();
-    if (detail::mono_active() && mo.card == Card::hercules) {
+    if (mo.card == Card::hercules &&
+        (detail::mono_active() || (mo.config & 1 && mo.mode_reg & 2))) {
         // Hercules graphics: the geometry comes from the CRT controller as on the card.
         const auto& r = mo.crtc.reg;
         int bytes = 2 * r[1];

@@ -194,6 +194,22 @@ bool mono_active() {
 
 } // namespace pc::detail
 
+namespace pc {
+
+int display_mode() {
+    detail::Machine& mc = detail::m();
+    const detail::MonoCard& mo = mc.mono;
+    if (mo.card == detail::Card::hercules && (mo.config & 1) && (mo.mode_reg & 2))
+        return kHerculesGraphics;
+    return detail::bda8(0x49);
+}
+
+uint8_t start_mode() {
+    return detail::m().start_mode;
+}
+
+} // namespace pc
+
 namespace bios {
 
 using namespace pc::detail;

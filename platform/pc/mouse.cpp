@@ -159,6 +159,12 @@ void mouse_move(int x, int y) {
     ++detail::m().generation;
 }
 
+void mouse_range(int& width, int& height) {
+    const detail::MouseState& s = detail::m().mouse;
+    width = s.installed ? s.max_x + 1 : 0;
+    height = s.installed ? s.max_y + 1 : 0;
+}
+
 void mouse_button(int button, bool down) {
     detail::MouseState& s = detail::m().mouse;
     if (!s.installed || button < 0 || button > 1) return;

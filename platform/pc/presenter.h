@@ -25,6 +25,8 @@ public:
     virtual void mode_changed() {}
     // A beep (BEL to the console while a screen is open).
     virtual void beep() {}
+    // The screen is stopped (program end): close the window, give the terminal back.
+    virtual void shutdown() {}
 };
 
 // The presenter the BIOS calls; nullptr (the default) means no input ever comes.
@@ -42,6 +44,9 @@ void clear_keys();
 // text modes); ignored when no driver is installed.
 void mouse_move(int x, int y);
 void mouse_button(int button, bool down); // 0 left, 1 right
+// The driver's coordinate range (width and height from 0) for turning picture positions into
+// driver coordinates; 0 x 0 when no driver is installed.
+void mouse_range(int& width, int& height);
 
 // Clock: "real" ticks follow the monotonic clock; a virtual clock moves only by these calls
 // and by 1/256 tick at each read, so waits on the tick count end deterministically.
@@ -51,6 +56,12 @@ void advance_ticks(uint32_t n);
 // Counters for tests and the headless script.
 uint32_t beep_count();
 void count_beep(); // called by the console layer when BEL goes to the screen
+
+// The mode the display shows: the BIOS mode, or kHerculesGraphics while the Hercules card is
+// programmed for graphics; and the BIOS mode the machine started in.
+constexpr int kHerculesGraphics = 0x100;
+int display_mode();
+uint8_t start_mode();
 
 // Changes whenever video memory or a display register changes (for redraw pacing).
 uint64_t video_generation();

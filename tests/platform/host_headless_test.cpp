@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
+#include "host_test_util.h"
 #include "platform/host/internal/headless.h"
 #include "platform/host/internal/keys.h"
 #include "platform/pc/bios.h"
@@ -106,15 +108,15 @@ TEST(Headless, BatchDeliversClicksTogetherAndWaitPassesTicks) {
 
 struct DemoRun {
     int status = -1;
+    std::unique_ptr<yxtest::TempDir> temp;
     fs::path dir;
 };
 
 DemoRun run_demo(const std::string& name, const char* machine, const char* mode,
                  const std::string& script) {
     DemoRun r;
-    r.dir = fs::temp_directory_path() / ("yx_headless_" + name);
-    fs::remove_all(r.dir);
-    fs::create_directories(r.dir);
+    r.temp = std::make_unique<yxtest::TempDir>("headless_" + name);
+    r.dir = r.temp->path();
     std::ofstream(r.dir / "script") << script;
     std::string cmd = "YX_DISPLAY=headless YX_MACHINE=" + std::string(machine) + " YX_SCRIPT='" +
                       (r.dir / "script").string() + "' YX_SNAPSHOT='" + r.dir.string() + "' '" +
@@ -145,12 +147,50 @@ TEST(Headless, ScriptedKeysReachTheProgramAndTextSnapshotsShowThem) {
     EXPECT_TRUE(fs::exists(r.dir / "yx_screen_demo-final.png"));
 }
 
+// Pixels and palette of a PNG.
+bool read_png(const fs::path& p, int& w, int& h, std::vector<uint8_t>& rgb) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, p.c_str())) return false;
+    img.format = PNG_FORMAT_RGB;
+    rgb.resize(PNG_IMAGE_SIZE(img));
+    w = static_cast<int>(img.width);
+    h = static_cast<int>(img.height);
+    bool ok = png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr);
+    png_image_free(&img);
+    return ok;
+}
+
+TEST(Headless, DefaultWithoutDisplayOrTerminalIsHeadlessOnTheTextOnlyMachine) {
+    yxtest::TempDir dir("headless_default");
+    std::ofstream(dir / "script") << "snap m\n";
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u YX_DISPLAY -u "
+                      "YX_MACHINE YX_SCRIPT='" +
+                      (dir / "script").string() + "' YX_SNAPSHOT='" + dir.path().string() + "' '" +
+                      YX_SCREEN_DEMO + "' machine </dev/null >/dev/null 2>'" +
+                      (dir / "stderr").string() + "'";
+    int s = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(s) ? WEXITSTATUS(s) : -1, 0) << yxtest::read_file(dir / "stderr");
+    auto m = lines_of(dir / "m.txt");
+    ASSERT_GE(m.size(), 2u);
+    EXPECT_EQ(m[1], "mda headless");
+}
+
 TEST(Headless, MonochromeMachineShowsModeSeven) {
-    DemoRun r = run_demo("mono", "mda", "text", "type \"ok\"\nsnap m\n");
+    DemoRun r = run_demo("mono", "mda", "text", "type \"ok\"\nkey f1\nsnap m\n");
     EXPECT_EQ(r.status, 0);
     auto m = lines_of(r.dir / "m.txt");
     ASSERT_GE(m.size(), 3u);
-    EXPECT_EQ(m[2], "ok");
+    EXPECT_EQ(m[2], "ok<3B>");
+    // 9 x 14 cells, MDA attributes, the underline cursor: compared with the fixture.
+    int w = 0, h = 0, fw = 0, fh = 0;
+    std::vector<uint8_t> got, want;
+    ASSERT_TRUE(read_png(r.dir / "m.png", w, h, got));
+    ASSERT_TRUE(
+        read_png(fs::path(YX_SOURCE_DIR) / "tests/platform/fixtures/demo_mono.png", fw, fh, want));
+    EXPECT_EQ(w, 720);
+    EXPECT_EQ(h, 350);
+    EXPECT_TRUE(got == want);
 }
 
 TEST(Headless, ProgramThatWaitsAgainAfterTheExitRequestEndsWithStatus3) {
@@ -168,20 +208,6 @@ TEST(Headless, BrokenScriptIsRefusedBeforeTheProgramRuns) {
     std::stringstream ss;
     ss << err.rdbuf();
     EXPECT_NE(ss.str().find("1: unknown key \"nosuchkey\""), std::string::npos) << ss.str();
-}
-
-// Pixels and palette of a PNG.
-bool read_png(const fs::path& p, int& w, int& h, std::vector<uint8_t>& rgb) {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, p.c_str())) return false;
-    img.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(img));
-    w = static_cast<int>(img.width);
-    h = static_cast<int>(img.height);
-    bool ok = png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr);
-    png_image_free(&img);
-    return ok;
 }
 
 TEST(Headless, GraphicsSnapshotMatchesTheFixture) {

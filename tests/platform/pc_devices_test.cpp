@@ -30,7 +30,8 @@ TEST(BuiltInPrinter, CommandsReachThePrinterSinkAndStatusReportsPaperOut) {
     ASSERT_TRUE(dos::printer_flush());
     std::string bytes;
     if (FILE* f = std::fopen(out.c_str(), "rb")) {
-        for (int c; (c = std::fgetc(f)) != EOF;) bytes += static_cast<char>(c);
+        for (int c; (c = std::fgetc(f)) != EOF;)
+            bytes += static_cast<char>(c);
         std::fclose(f);
     }
     EXPECT_EQ(bytes, std::string("\x1B\x40\x41\x1B\x2A\x05", 6));

@@ -1,10 +1,14 @@
 // Video memory and registers of the emulated adapters, seen through the frame decoder.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "data/basefont/basefont.h"
 #include "platform/pc/bios.h"
 #include "platform/pc/frame.h"
+#include "platform/pc/mouse.h"
 #include "platform/pc/pc.h"
+#include "platform/pc/presenter.h"
 
 namespace {
 
@@ -222,6 +226,65 @@ TEST(Memory, UnmappedReadsFFAndRomIgnoresWrites) {
     EXPECT_EQ(pc::peek16(0x2001, 0), 0xBEEF); // the same linear address
     EXPECT_EQ(pc::far_ptr(0xB800, 0, 16), nullptr);
     ASSERT_NE(pc::far_ptr(0xF000, 0xFA6E, 1024), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Pointer, DrawnOverThePictureNeverIntoVideoMemory) {
+    unsetenv("YX_MOUSE");
+    ASSERT_TRUE(pc::select_machine("vga"));
+    bios::set_video_mode(0x12);
+    ASSERT_EQ(mouse::reset().ax, 0xFFFF);
+    // A 4 x 2 block: screen mask clears it, cursor mask sets it (white over any colour);
+    // hot spot (1, 1).
+    uint16_t masks[32];
+    for (int i = 0; i < 16; ++i) {
+        masks[i] = i < 2 ? 0x0FFF : 0xFFFF;
+        masks[16 + i] = i < 2 ? 0xF000 : 0x0000;
+    }
+    mouse::set_graphics_cursor(1, 1, masks);
+    pc::mouse_move(101, 51);
+    EXPECT_EQ(pixel(pc::decode_frame(true), 100, 50), 0); // hidden after reset
+    mouse::show();
+    pc::Frame f = pc::decode_frame(true);
+    EXPECT_EQ(row_pixels(50, 99, 6), (std::vector<int>{0, 0, 0, 0, 0, 0})); // without it
+    std::vector<int> with;
+    for (int x = 99; x < 105; ++x)
+        with.push_back(pixel(f, x, 50));
+    EXPECT_EQ(with, (std::vector<int>{0, 15, 15, 15, 15, 0}));
+    EXPECT_EQ(pixel(f, 100, 51), 15);
+    EXPECT_EQ(pixel(f, 100, 52), 0);
+    // Video memory under the pointer is untouched, in every plane.
+    for (uint8_t plane = 0; plane < 4; ++plane) {
+        gc(4, plane);
+        EXPECT_EQ(pc::peek8(0xA000, 50 * 80 + 100 / 8), 0) << int(plane);
+    }
+    mouse::hide();
+    EXPECT_EQ(pixel(pc::decode_frame(true), 100, 50), 0);
+}
+
+TEST(Hercules, OnAPairTheCardProgrammedForGraphicsIsShown) {
+    ASSERT_TRUE(pc::select_machine("cga+hercules"));
+    EXPECT_EQ(bios::get_video_mode().mode, 3);
+    const uint8_t graphics[12] = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02,
+                                  0x57, 0x57, 0x02, 0x03, 0x00, 0x00};
+    pc::outp(0x3BF, 3);
+    pc::outp(0x3B8, 2);
+    hercules_registers(graphics);
+    pc::outp(0x3B8, 0x8A);
+    EXPECT_EQ(pc::display_mode(), pc::kHerculesGraphics);
+    pc::TextScreen t;
+    EXPECT_FALSE(pc::decode_text(t));
+    EXPECT_EQ(pc::decode_frame(false).width, 720);
+    // Back to text on the card, then the colour card's start-up mode.
+    pc::outp(0x3BF, 0);
+    pc::outp(0x3B8, 0x08);
+    bios::set_video_mode(3);
+    EXPECT_EQ(pc::display_mode(), 3);
+    ASSERT_TRUE(pc::decode_text(t));
+    EXPECT_FALSE(t.monochrome);
 }
 
 } // namespace

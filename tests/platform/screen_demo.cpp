@@ -1,13 +1,17 @@
 // A small program on the emulated display for the presenter tests: it sets a mode, writes
 // what is typed into video memory and ends at Esc or at the exit request (key word 0000h).
 //   yx_screen_demo text       text mode 3 (7 on monochrome machines)
-//   yx_screen_demo graphics   VGA mode 12h: each key draws a block in the colour of its code
+//   yx_screen_demo graphics   VGA mode 12h: each key draws a block in the colour of its code;
+//                             Tab draws a yellow block where the left button was last pressed
 //   yx_screen_demo stubborn   text mode, but ignores the exit request
+//   yx_screen_demo machine    text mode, with the machine and presenter names on row 1
 #include <cstdio>
 #include <string>
 
+#include "platform/dos/program.h"
 #include "platform/host/screen.h"
 #include "platform/pc/bios.h"
+#include "platform/pc/mouse.h"
 #include "platform/pc/pc.h"
 
 namespace {
@@ -43,7 +47,7 @@ void block(int x, int y, uint8_t colour) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+static int demo(int argc, char** argv) {
     std::string what = argc > 1 ? argv[1] : "text";
     screen::start();
     uint8_t start = bios::get_video_mode().mode;
@@ -56,8 +60,13 @@ int main(int argc, char** argv) {
     if (graphics) {
         for (int c = 0; c < 16; ++c)
             block(c * 16, 0, static_cast<uint8_t>(c));
+        if (mouse::reset().ax == 0xFFFF) mouse::show();
     } else {
         put_text(0, 0, "YX screen demo", 0x1F);
+        if (what == "machine") {
+            std::string names = pc::machine_name() + " " + std::string(screen::presenter_name());
+            put_text(1, 0, names.c_str(), 0x07);
+        }
         set_cursor(row, col);
     }
     for (;;) {
@@ -65,7 +74,10 @@ int main(int argc, char** argv) {
         if (key == 0 && what == "stubborn") continue;
         if (key == 0 || (key & 0xFF) == 27) break;
         uint8_t ch = key & 0xFF;
-        if (graphics) {
+        if (graphics && ch == '\t') {
+            mouse::ButtonInfo press = mouse::press_info(0);
+            if (press.count) block(press.x & ~15, press.y & ~15, 14);
+        } else if (graphics) {
             block(16 * (blocks % 40), 32 + 16 * (blocks / 40), static_cast<uint8_t>(ch & 15));
             ++blocks;
         } else if (ch == 13) {
@@ -86,4 +98,8 @@ int main(int argc, char** argv) {
     bios::set_video_mode(start);
     screen::stop();
     return 0;
+}
+
+int main(int argc, char** argv) {
+    return dos::run(argc, argv, demo);
 }

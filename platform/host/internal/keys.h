@@ -29,4 +29,11 @@ uint8_t scan_of(char ch);
 // Code page 437 byte for a Unicode code point; false when there is none.
 bool cp437_from_unicode(uint32_t cp, uint8_t& out);
 
+// Decodes the next key of what a terminal sent (UTF-8 text, control bytes, VT and xterm
+// escape sequences; ESC before a key is Alt). Returns the bytes used, or 0 when `in` ends
+// inside a sequence and more bytes may still come (`more_may_come`); then call again later.
+// `got` is false for bytes that make no key (an unknown sequence, a stray byte). Ctrl+\ is
+// Ctrl+Break.
+size_t decode_terminal_key(std::string_view in, bool more_may_come, NamedKey& key, bool& got);
+
 } // namespace host

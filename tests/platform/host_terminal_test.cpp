@@ -1,0 +1,225 @@
+// The terminal presenter: what terminals send decoded to BIOS key words, when the screen is
+// shown, and whole runs of the demo program inside tmux (keys sent, the pane read back, the
+// terminal given back in its normal mode).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host_test_util.h"
+#include "platform/host/internal/keys.h"
+#include "platform/host/internal/showrule.h"
+
+namespace {
+
+using yxtest::lines_of;
+using yxtest::read_file;
+
+TEST(TerminalKeys, SequencesBecomeBiosKeyWords) {
+    struct {
+        const char* bytes;
+        uint16_t word;
+        uint8_t shift;
+        size_t used;
+    } cases[] = {
+        {"a", 0x1E61, 0, 1},
+        {"A", 0x1E41, 0x02, 1},
+        {"\r", 0x1C0D, 0, 1},
+        {"\x7F", 0x0E08, 0, 1},
+        {"\x08", 0x0E7F, 0x04, 1},
+        {"\x03", 0x2E03, 0x04, 1},
+        {"\t", 0x0F09, 0, 1},
+        {"\x1B[A", 0x4800, 0, 3},
+        {"\x1BOP", 0x3B00, 0, 3},
+        {"\x1B[15~", 0x3F00, 0, 5},
+        {"\x1B[24~", 0x8600, 0, 5},
+        {"\x1B[3~", 0x5300, 0, 4},
+        {"\x1B[1;5D", 0x7300, 0x04, 6},
+        {"\x1B[Z", 0x0F00, 0x02, 3},
+        {"\x1B"
+         "x",
+         0x2D00, 0x08, 2},
+        {"\x1B"
+         "1",
+         0x7800, 0x08, 2},
+        {"\xC3\xA9", 0x0082, 0, 2}, // é is 82h in code page 437
+        {"\x1B[Ax", 0x4800, 0, 3},  // one key at a time
+        {"\x1B\x1B[A", 0x011B, 0, 1}, // Esc, then Up
+    };
+    for (const auto& c : cases) {
+        host::NamedKey k;
+        bool got = false;
+        EXPECT_EQ(host::decode_terminal_key(c.bytes, true, k, got), c.used) << c.bytes + 1;
+        EXPECT_TRUE(got) << c.bytes + 1;
+        EXPECT_EQ(k.word, c.word) << c.bytes + 1;
+        EXPECT_EQ(k.shift, c.shift) << c.bytes + 1;
+    }
+}
+
+TEST(TerminalKeys, CutSequencesWaitAndStrayBytesAreDropped) {
+    host::NamedKey k;
+    bool got = true;
+    // Incomplete: wait for more while more may come.
+    for (const char* s : {"\x1B", "\x1B[", "\x1B[1;", "\xC3"})
+        EXPECT_EQ(host::decode_terminal_key(s, true, k, got), 0u) << s + 1;
+    // A lone ESC with nothing after it is the Esc key.
+    EXPECT_EQ(host::decode_terminal_key("\x1B", false, k, got), 1u);
+    EXPECT_TRUE(got);
+    EXPECT_EQ(k.word, 0x011B);
+    // An unknown sequence is used up without a key.
+    EXPECT_EQ(host::decode_terminal_key("\x1B[99~a", true, k, got), 5u);
+    EXPECT_FALSE(got);
+    // Bad UTF-8 and characters outside code page 437.
+    EXPECT_EQ(host::decode_terminal_key("\xFF", true, k, got), 1u);
+    EXPECT_FALSE(got);
+    EXPECT_EQ(host::decode_terminal_key("\xE2\x82\xAC", true, k, got), 3u); // €
+    EXPECT_FALSE(got);
+    // Ctrl+\ is Ctrl+Break.
+    EXPECT_EQ(host::decode_terminal_key("\x1C", true, k, got), 1u);
+    EXPECT_TRUE(got);
+    EXPECT_TRUE(k.ctrl_break);
+}
+
+TEST(ShowRule, ShownFromTheFirstModeSetHiddenWhenTheStartModeComesBack) {
+    struct {
+        int start;
+        std::vector<int> modes;
+        std::vector<bool> shown;
+    } cases[] = {
+        {3, {0x12, 3, 0x12, 3}, {true, false, true, false}}, // open, child program, back, close
+        {3, {3, 2, 3, 3}, {true, true, false, false}},
+        {7, {7, 7}, {true, true}}, // a text-only machine: nothing tells open from close
+        {7, {0x100, 7, 7, 0x100}, {true, false, false, true}}, // Hercules graphics
+    };
+    for (const auto& c : cases) {
+        host::ShowRule rule(c.start);
+        EXPECT_FALSE(rule.shown());
+        for (size_t i = 0; i < c.modes.size(); ++i)
+            EXPECT_EQ(rule.mode_set(c.modes[i]), c.shown[i])
+                << "start " << c.start << " step " << i;
+    }
+}
+
+// A tmux server of its own (its own socket name), with one pane running `command`.
+class Tmux {
+public:
+    explicit Tmux(const std::string& tag) : socket_("yx_" + tag + "_" + std::to_string(getpid())) {}
+    ~Tmux() { tmux({"kill-server"}); }
+
+    bool start(const std::string& command) {
+        int status = -1;
+        yxtest::output_of({"env", "LC_ALL=C.UTF-8", "tmux", "-L", socket_, "-f", "/dev/null",
+                           "new-session", "-d", "-x", "90", "-y", "30", command},
+                          &status);
+        return status == 0;
+    }
+    std::string tmux(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {"tmux", "-L", socket_};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return yxtest::output_of(argv);
+    }
+    std::vector<std::string> pane() { return lines_of(tmux({"capture-pane", "-p"})); }
+    bool pane_shows(size_t row, const std::string& text) {
+        return yxtest::wait_for([&] {
+            auto p = pane();
+            return p.size() > row && p[row] == text;
+        });
+    }
+
+private:
+    std::string socket_;
+};
+
+// The pane's shell: the terminal's settings before and after the demo, and its status.
+// Standard error goes to the file err unless `stderr_on_terminal`.
+std::string demo_command(const yxtest::TempDir& dir, const std::string& env,
+                         const std::string& mode, bool stderr_on_terminal = false) {
+    std::string d = dir.path().string();
+    return "sh -c 'cd \"" + d + "\" && stty -g > before; " + env + " \"" + YX_SCREEN_DEMO + "\" " +
+           mode + (stderr_on_terminal ? "" : " 2> err") +
+           "; echo $? > status.tmp; stty -g > after; mv status.tmp status; "
+           "exec sleep 300'";
+}
+
+TEST(TtyPresenter, DrawsTheTextScreenTakesKeysAndGivesTheTerminalBack) {
+    YX_REQUIRE_TOOL("tmux");
+    yxtest::TempDir dir("tty");
+    Tmux t("tty");
+    ASSERT_TRUE(t.start(demo_command(dir, "YX_DISPLAY=tty YX_MACHINE=vga", "text")));
+    ASSERT_TRUE(t.pane_shows(0, "YX screen demo")) << read_file(dir / "err");
+    t.tmux({"send-keys", "H", "i"});
+    t.tmux({"send-keys", "-l", "\xC3\xA9"}); // é
+    t.tmux({"send-keys", "F1"});
+    ASSERT_TRUE(t.pane_shows(2, "Hi\xC3\xA9<3B>")) << read_file(dir / "err");
+    // The hardware cursor is the terminal's cursor; attributes are ANSI colours (1Fh: bright
+    // white on blue).
+    EXPECT_EQ(t.tmux({"display-message", "-p", "#{cursor_x},#{cursor_y}"}), "7,2\n");
+    std::string coloured = t.tmux({"capture-pane", "-p", "-e", "-S", "0", "-E", "0"});
+    EXPECT_NE(coloured.find("44m"), std::string::npos) << coloured;
+    EXPECT_NE(coloured.find("97"), std::string::npos) << coloured;
+    // Esc ends the demo: the terminal is back in its own mode and shows its own screen.
+    t.tmux({"send-keys", "Escape"});
+    ASSERT_TRUE(yxtest::wait_for([&] { return std::filesystem::exists(dir / "status"); }));
+    EXPECT_EQ(read_file(dir / "status"), "0\n");
+    EXPECT_EQ(read_file(dir / "after"), read_file(dir / "before"));
+    for (const auto& line : t.pane())
+        EXPECT_EQ(line.find("YX screen demo"), std::string::npos);
+}
+
+TEST(TtyPresenter, GraphicsModeIsRefusedWithAMessageAndTheTerminalRestored) {
+    YX_REQUIRE_TOOL("tmux");
+    yxtest::TempDir dir("ttygfx");
+    Tmux t("ttygfx");
+    ASSERT_TRUE(t.start(demo_command(dir, "YX_DISPLAY=tty YX_MACHINE=vga", "graphics")));
+    ASSERT_TRUE(yxtest::wait_for([&] { return std::filesystem::exists(dir / "status"); }));
+    EXPECT_EQ(read_file(dir / "status"), "2\n");
+    EXPECT_NE(read_file(dir / "err").find("The terminal shows only text modes; video mode 12h"),
+              std::string::npos)
+        << read_file(dir / "err");
+    EXPECT_EQ(read_file(dir / "after"), read_file(dir / "before"));
+}
+
+TEST(TtyPresenter, MonochromeMachineByDefaultAndCtrlBackslashIsCtrlBreak) {
+    YX_REQUIRE_TOOL("tmux");
+    yxtest::TempDir dir("ttymono");
+    Tmux t("ttymono");
+    // YX_DISPLAY unset, standard error a terminal, no display: the terminal presenter on the
+    // text-only machine.
+    ASSERT_TRUE(t.start(demo_command(dir, "unset DISPLAY WAYLAND_DISPLAY YX_MACHINE YX_DISPLAY;",
+                                     "machine", true)));
+    ASSERT_TRUE(t.pane_shows(0, "YX screen demo")) << read_file(dir / "err");
+    ASSERT_TRUE(t.pane_shows(1, "mda tty")) << read_file(dir / "err");
+    t.tmux({"send-keys", "C-\\"}); // Ctrl-Break: key word 0000h ends the demo
+    ASSERT_TRUE(yxtest::wait_for([&] { return std::filesystem::exists(dir / "status"); }));
+    EXPECT_EQ(read_file(dir / "status"), "0\n");
+    EXPECT_EQ(read_file(dir / "after"), read_file(dir / "before"));
+}
+
+TEST(TtyPresenter, TerminalIsGivenBackWhenTheProgramIsKilled) {
+    YX_REQUIRE_TOOL("tmux");
+    yxtest::TempDir dir("ttykill");
+    Tmux t("ttykill");
+    std::string d = dir.path().string();
+    ASSERT_TRUE(t.start("sh -c 'cd \"" + d + "\" && stty -g > before; YX_DISPLAY=tty \"" +
+                        YX_SCREEN_DEMO +
+                        "\" text 2> err & echo $! > pid; wait; "
+                        "stty -g > after; echo done > status; exec sleep 300'"));
+    ASSERT_TRUE(t.pane_shows(0, "YX screen demo")) << read_file(dir / "err");
+    t.tmux({"send-keys", "x"});
+    ASSERT_TRUE(t.pane_shows(2, "x"));
+    std::string pid;
+    ASSERT_TRUE(yxtest::wait_for([&] {
+        pid = read_file(dir / "pid");
+        return !pid.empty() && pid.back() == '\n';
+    }));
+    ASSERT_EQ(kill(std::stoi(pid), SIGTERM), 0);
+    ASSERT_TRUE(yxtest::wait_for([&] { return std::filesystem::exists(dir / "status"); }));
+    EXPECT_EQ(read_file(dir / "after"), read_file(dir / "before"));
+    EXPECT_TRUE(yxtest::wait_for([&] {
+        for (const auto& line : t.pane())
+            if (line.find("YX screen demo") != std::string::npos) return false;
+        return true;
+    }));
+}
+
+} // namespace
