@@ -199,6 +199,23 @@ TEST_F(KivoRun, CommandLineFormsAndUsage) {
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(listed.err, "");
     EXPECT_EQ(strip_cr(file("out.txt")).size(), 3 * strip_cr(file("once.txt")).size());
+
+    // The option walk stops at the first name: "-o" and "x.txt" after it are input names.
+    Result late = run("-s -o - small.sfm -o x.txt");
+    EXPECT_EQ(late.status, 0) << late.err;
+    EXPECT_TRUE(late.err.starts_with("cannot open -o for input\n")) << late.err;
+    EXPECT_EQ(strip_cr(late.out), strip_cr(file("once.txt")));
+    EXPECT_FALSE(exists("x.txt"));
+    // A list file that cannot be opened is reported and the run goes on with the other names.
+    Result nolist = run("-s -i nolist.txt -o - small.sfm");
+    EXPECT_EQ(nolist.status, 0);
+    EXPECT_EQ(nolist.err, "Can't open file nolist.txt\n");
+    EXPECT_EQ(strip_cr(nolist.out), strip_cr(file("once.txt")));
+    // A value missing at the end leaves it unset: no input names, so the input is asked for,
+    // and at the end of input the run ends with status 1.
+    Result unset = run("-s -o");
+    EXPECT_EQ(unset.status, 1);
+    EXPECT_TRUE(unset.err.starts_with("Input file? ")) << unset.err;
 }
 
 TEST_F(KivoRun, EmptyInputAndPromptsWithoutArguments) {
@@ -471,7 +488,8 @@ TEST_F(KivoRun, KeysDuringTheRunComeFromTheTerminalNotFromStandardInput) {
     EXPECT_EQ(run_on_terminal(dir_, "-s -o old.txt many.sfm", "yes.txt", "\x03"), 1);
     EXPECT_EQ(file("old.txt"), "old\n");
     std::size_t files = 0;
-    for (const auto& entry : fs::directory_iterator(dir_)) files += entry.is_regular_file();
+    for (const auto& entry : fs::directory_iterator(dir_))
+        files += entry.is_regular_file();
     EXPECT_EQ(files, 8u); // small, many, all, paused, old, yes, and the two output files
 }
 

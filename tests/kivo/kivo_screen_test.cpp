@@ -230,6 +230,15 @@ TEST_F(KivoScreen, CtrlSPausesAndCtrlCOrCtrlBreakEndTheRun) {
         EXPECT_EQ(stopped.status, 1);
         EXPECT_EQ(stopped.err.find("Records"), std::string::npos) << stopped.err;
     }
+
+    // Ctrl-C while output 2 replaces a file (the question answered on the screen): the old
+    // file stays as it was.
+    put("copy.txt", "old\n");
+    put("t.ans",
+        "\\out 1 screen: \\w \\c \\r 79 0 0 0 0\n\\out 1 copy.txt \\w \\c \\r 79 0 0 0 0\n");
+    Result replacing = run("mda", "type \"y\"\nkey enter\nkey ctrl+c\n", "-s -a t.ans many.sfm");
+    EXPECT_EQ(replacing.status, 1);
+    EXPECT_EQ(read_file(at("copy.txt")), "old\n");
 }
 
 TEST_F(KivoScreen, UnsupportedDisplayIsReported) {
