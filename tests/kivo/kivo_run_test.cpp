@@ -501,4 +501,17 @@ TEST_F(KivoRun, KeysDuringTheRunComeFromTheTerminalNotFromStandardInput) {
     EXPECT_EQ(files, 8u); // small, many, all, paused, old, yes, and the two output files
 }
 
+TEST_F(KivoRun, DebugHeapFindsNoBlockLeftAtTheEnd) {
+    // Every field that allocates: sequence, key range, field tests, lists, divided heads.
+    put("full.ans", "\\cseq 1 0\n\\m a b c d e f g h i j k l m n o p q r s t u v w x y z\n"
+                    "\\rkey \\w\n\\rsel\n\\l b\n\\h d\n\\s 0 \\p n\n\\s 2 \\w apple\n"
+                    "\\ford \\w \\d\n\\drev \\w 59\n\\b \\d \\p\n\\a \\x\n\\fsel 1\n\\f \\w\n");
+    for (const char* args : {"-s -o a.txt small.sfm", "-s -a full.ans -o b.txt small.sfm"}) {
+        Result r = run(args, "", "YX_HEAP_TAGS=1");
+        EXPECT_EQ(r.status, 0) << args;
+        EXPECT_EQ(r.err, "") << args;
+    }
+    EXPECT_EQ(strip_cr(file("b.txt")), "\\w animal\n\\d cat\n\\p n\n\n");
+}
+
 } // namespace
