@@ -74,6 +74,7 @@ void install_signals(int fd) {
         sigaction(sig, &sa, &g_previous[sig]);
     struct sigaction wa {};
     wa.sa_handler = on_winch;
+    wa.sa_flags = SA_RESTART; // the program's own reads and writes go on (poll still wakes)
     sigemptyset(&wa.sa_mask);
     sigaction(SIGWINCH, &wa, nullptr);
 }
