@@ -127,6 +127,41 @@ TEST_P(AnsqCase, WritesTheExpectedAnswerFile) {
     fs::remove_all(work);
 }
 
+// The input ends right after the menu choice, for every program, with and without a previous
+// answer file (whose name is then offered as the answer-file name): each section takes its
+// defaults, the program ends with status 1 and nothing is written or replaced.
+TEST(AnsqEndOfInput, EveryProgramStopsWithoutWriting) {
+    for (const char* previous : {"", "prev.ans"}) {
+        for (int program = 1; program <= 5; ++program) {
+            SCOPED_TRACE(std::to_string(program) + " " + previous);
+            fs::path work = fs::temp_directory_path() / ("ansq_eoi_" + std::to_string(program) +
+                                                         "_" + std::to_string(::getpid()));
+            fs::remove_all(work);
+            fs::create_directories(work);
+            const std::string old = "\\id kept\r\n";
+            if (*previous) write_file(work / previous, old);
+            write_file(work / "answers.txt", std::to_string(program) + "\n" + previous + "\n");
+            std::string command = "cd '" + work.string() +
+                                  "' && YX_STDIO_CRLF=0 '" YX_BIN_DIR
+                                  "/ansq' <answers.txt >said.txt 2>&1";
+            int raw = std::system(command.c_str());
+            ASSERT_TRUE(WIFEXITED(raw));
+            std::string said = read_file(work / "said.txt");
+            EXPECT_EQ(WEXITSTATUS(raw), 1) << said;
+            EXPECT_TRUE(said.ends_with("\nNo reply: end of input.  No answer file was written.\n"))
+                << said;
+            size_t files = 0;
+            for ([[maybe_unused]] const auto& entry : fs::directory_iterator(work))
+                ++files;
+            EXPECT_EQ(files, *previous ? 3u : 2u) << said;
+            if (*previous) {
+                EXPECT_EQ(read_file(work / previous), old);
+            }
+            fs::remove_all(work);
+        }
+    }
+}
+
 // clang-format off
 const Case cases[] = {
     // Menu

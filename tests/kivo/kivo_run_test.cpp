@@ -199,6 +199,23 @@ TEST_F(KivoRun, CommandLineFormsAndUsage) {
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(listed.err, "");
     EXPECT_EQ(strip_cr(file("out.txt")).size(), 3 * strip_cr(file("once.txt")).size());
+
+    // The option walk stops at the first name: "-o" and "x.txt" after it are input names.
+    Result late = run("-s -o - small.sfm -o x.txt");
+    EXPECT_EQ(late.status, 0) << late.err;
+    EXPECT_TRUE(late.err.starts_with("cannot open -o for input\n")) << late.err;
+    EXPECT_EQ(strip_cr(late.out), strip_cr(file("once.txt")));
+    EXPECT_FALSE(exists("x.txt"));
+    // A list file that cannot be opened is reported and the run goes on with the other names.
+    Result nolist = run("-s -i nolist.txt -o - small.sfm");
+    EXPECT_EQ(nolist.status, 0);
+    EXPECT_EQ(nolist.err, "Can't open file nolist.txt\n");
+    EXPECT_EQ(strip_cr(nolist.out), strip_cr(file("once.txt")));
+    // A value missing at the end leaves it unset: no input names, so the input is asked for,
+    // and at the end of input the run ends with status 1.
+    Result unset = run("-s -o");
+    EXPECT_EQ(unset.status, 1);
+    EXPECT_TRUE(unset.err.starts_with("Input file? ")) << unset.err;
 }
 
 TEST_F(KivoRun, EmptyInputAndPromptsWithoutArguments) {
@@ -232,6 +249,14 @@ TEST_F(KivoRun, PagesHeadersAndSecondOutput) {
                                            "\fPage\nhead\n\\w animal\n\\d dog\n\f");
     EXPECT_EQ(file("plain.txt"), crlf("\\id Reversed small dictionary\n\\w animal\n\\d cat\n"
                                       "\\w animal\n\\d dog\n"));
+
+    // A form feed in a field is not copied: the text after it starts a new page. Spacing 1
+    // adds a newline after every piece that holds newlines.
+    put("ff.sfm", "\\w a\n\\d x\fy\n\n\\w b\n\\d z\n");
+    put("ff.ans", "\\out 0 ff.txt \\w \\c \\r 79 0 60 1 0\n\\h H\n\\sort 0 0 0\n");
+    Result ff = run("-s -a ff.ans ff.sfm");
+    EXPECT_EQ(ff.status, 0) << ff.err;
+    EXPECT_EQ(strip_cr(file("ff.txt")), "H\n\\w x\n\fH\ny\n\n\\d a\n\n\\w z\n\n\\d b\n\n\f");
 
     // Standard output gets the same bytes as a file.
     put("t.ans", "\\rsel\n\\s 0 \\w cat\n");
@@ -471,7 +496,8 @@ TEST_F(KivoRun, KeysDuringTheRunComeFromTheTerminalNotFromStandardInput) {
     EXPECT_EQ(run_on_terminal(dir_, "-s -o old.txt many.sfm", "yes.txt", "\x03"), 1);
     EXPECT_EQ(file("old.txt"), "old\n");
     std::size_t files = 0;
-    for (const auto& entry : fs::directory_iterator(dir_)) files += entry.is_regular_file();
+    for (const auto& entry : fs::directory_iterator(dir_))
+        files += entry.is_regular_file();
     EXPECT_EQ(files, 8u); // small, many, all, paused, old, yes, and the two output files
 }
 

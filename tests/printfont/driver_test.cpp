@@ -58,6 +58,8 @@ TEST_F(Driver, CodesBecomeCommands) {
         {"a\bb", "a<bs>\b</bs>b"}, // overstrike mode until the next printable character
         {"|d", "<bs><down><v15>\n<v30></bs>"},
         {"|h1x", "|h1x"}, // not two digits: the bytes as they came
+        {"|h99a|h10", "<bs></bs>a<12cpi>"}, // pitch 99: overstrike mode
+        {"a\x1e\x1f" "b", "ab"},            // column moves outside graphics are dropped
     };
     for (const Case& c : cases) {
         EXPECT_EQ(print(tag_printer(), c.text + "\n"), "<init><v30><10cpi>" + c.sent + "\r\n")

@@ -53,14 +53,23 @@ TEST(Detect, SharpRefused) {
 
 TEST(Detect, ActiveAdapterFollowsTheVideoMode) {
     // Both a colour and a monochrome adapter: the one matching the start-up mode is primary.
-    for (const auto& [mode, type] :
-         {std::pair{"7", SF_ADAPTER_MDA}, std::pair{"3", SF_ADAPTER_CGA}}) {
-        setenv("YX_INITIAL_MODE", mode, 1);
-        ASSERT_TRUE(pc::select_machine("cga+mda"));
+    // With a Hercules card the display the BIOS reports active decides.
+    struct Case {
+        const char* profile;
+        const char* mode;
+        int type;
+    };
+    for (const Case& c :
+         {Case{"cga+mda", "7", SF_ADAPTER_MDA}, Case{"cga+mda", "3", SF_ADAPTER_CGA},
+          Case{"vga+mda", "7", SF_ADAPTER_MDA}, Case{"vga+mda", "3", SF_ADAPTER_VGA},
+          Case{"vga+hercules", "7", SF_ADAPTER_HERCULES},
+          Case{"vga+hercules", "3", SF_ADAPTER_VGA}}) {
+        setenv("YX_INITIAL_MODE", c.mode, 1);
+        ASSERT_TRUE(pc::select_machine(c.profile));
         EXPECT_EQ(sf_init(0, kCharsets.c_str()), 1);
         SfInfo i;
         sf_info(&i);
-        EXPECT_EQ(i.adapter, type) << mode;
+        EXPECT_EQ(i.adapter, c.type) << c.profile << " mode " << c.mode;
     }
     unsetenv("YX_INITIAL_MODE");
 }
