@@ -79,21 +79,23 @@ TEST(AnsqTerminal, TypedAnswersWriteTheSameFileAsPipedOnes) {
     ASSERT_EQ(::write(master, typed.data(), typed.size()), ssize_t(typed.size()));
 
     std::string shown;
+    bool closed = false;
     for (;;) {
         struct pollfd p {
             master, POLLIN, 0
         };
-        if (::poll(&p, 1, 10000) <= 0) break; // never hang the suite
+        if (::poll(&p, 1, 10000) <= 0) break; // ansq waits for more: never hang the suite
         char buf[4096];
         ssize_t n = ::read(master, buf, sizeof buf);
-        if (n <= 0) break; // ansq ended and closed the terminal
+        if (n <= 0) { // ansq ended and closed the terminal
+            closed = true;
+            break;
+        }
         shown.append(buf, size_t(n));
     }
+    if (!closed) ::kill(pid, SIGKILL);
     int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-    }
+    ::waitpid(pid, &status, 0);
     ::close(master);
 
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
