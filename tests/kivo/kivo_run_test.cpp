@@ -250,6 +250,14 @@ TEST_F(KivoRun, PagesHeadersAndSecondOutput) {
     EXPECT_EQ(file("plain.txt"), crlf("\\id Reversed small dictionary\n\\w animal\n\\d cat\n"
                                       "\\w animal\n\\d dog\n"));
 
+    // A form feed in a field is not copied: the text after it starts a new page. Spacing 1
+    // adds a newline after every piece that holds newlines.
+    put("ff.sfm", "\\w a\n\\d x\fy\n\n\\w b\n\\d z\n");
+    put("ff.ans", "\\out 0 ff.txt \\w \\c \\r 79 0 60 1 0\n\\h H\n\\sort 0 0 0\n");
+    Result ff = run("-s -a ff.ans ff.sfm");
+    EXPECT_EQ(ff.status, 0) << ff.err;
+    EXPECT_EQ(strip_cr(file("ff.txt")), "H\n\\w x\n\fH\ny\n\n\\d a\n\n\\w z\n\n\\d b\n\n\f");
+
     // Standard output gets the same bytes as a file.
     put("t.ans", "\\rsel\n\\s 0 \\w cat\n");
     Result out = run("-s -a t.ans -o - small.sfm");

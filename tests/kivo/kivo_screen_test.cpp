@@ -59,14 +59,24 @@ bool updating() {
 }
 
 // Compares a picture snapshot with the expected one; the first row that differs is named.
-void expect_same_picture(const fs::path& got, const std::string& expected_name) {
+// With `shape_only`, only which pixels are lit counts (another adapter of the same resolution
+// may draw in other colours); the expected file is then never rewritten.
+void expect_same_picture(const fs::path& got, const std::string& expected_name,
+                         bool shape_only = false) {
     fs::path expected = kExpected / expected_name;
-    if (updating()) fs::copy_file(got, expected, fs::copy_options::overwrite_existing);
+    if (updating() && !shape_only)
+        fs::copy_file(got, expected, fs::copy_options::overwrite_existing);
     Picture a, b;
     ASSERT_TRUE(read_png(got, a)) << got;
     ASSERT_TRUE(read_png(expected, b)) << expected;
     ASSERT_EQ(a.width, b.width) << expected_name;
     ASSERT_EQ(a.height, b.height) << expected_name;
+    if (shape_only)
+        for (Picture* p : {&a, &b})
+            for (std::size_t i = 0; i < p->rgb.size(); i += 3) {
+                bool lit = p->rgb[i] != 0 || p->rgb[i + 1] != 0 || p->rgb[i + 2] != 0;
+                p->rgb[i] = p->rgb[i + 1] = p->rgb[i + 2] = lit ? 255 : 0;
+            }
     for (unsigned y = 0; y < a.height; ++y) {
         std::size_t row = std::size_t(y) * a.width * 3;
         if (!std::equal(a.rgb.begin() + row, a.rgb.begin() + row + a.width * 3,
@@ -136,14 +146,24 @@ TEST_F(KivoScreen, ReversedRecordsOnEveryKindOfDisplay) {
     struct Case {
         const char* machine;
         const char* expected;
+        bool shape_only; // the same picture as another machine's, perhaps in other colours
     };
     const Case cases[] = {
-        {"vga", "vga.png"},
-        {"ega", "ega.png"},
-        {"cga", "cga.png"},
-        {"hercules", "hercules.png"},
-        {"toshiba-t3100", "t3100.png"},
-        {"mda", "mda.txt"},
+        {"vga", "vga.png", false},
+        {"ega", "ega.png", false},
+        {"cga", "cga.png", false},
+        {"hercules", "hercules.png", false},
+        {"toshiba-t3100", "t3100.png", false},
+        {"mcga", "cga.png", true}, // driven as a CGA
+        {"vga+mda", "vga.png", true},
+        {"ega-colour", "ega.png", true},
+        {"ega-mono", "ega.png", true},
+        {"cga+hercules", "hercules.png", true},
+        {"toshiba-t1000se", "t3100.png", true},
+        {"toshiba-t1000xe", "t3100.png", true},
+        {"toshiba-t1000le", "t3100.png", true},
+        {"toshiba-t1200xe", "t3100.png", true},
+        {"mda", "mda.txt", false}, // last: its text screen is looked at below
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.machine);
@@ -156,7 +176,7 @@ TEST_F(KivoScreen, ReversedRecordsOnEveryKindOfDisplay) {
         if (std::string(c.expected).ends_with(".txt"))
             expect_same_text(at("screen.txt"), c.expected);
         else
-            expect_same_picture(at("screen.png"), c.expected);
+            expect_same_picture(at("screen.png"), c.expected, c.shape_only);
     }
     // The text screen holds the records, the summary and the closing question.
     EXPECT_TRUE(screen_text(at("screen.txt"))
@@ -241,11 +261,15 @@ TEST_F(KivoScreen, CtrlSPausesAndCtrlCOrCtrlBreakEndTheRun) {
     EXPECT_EQ(read_file(at("copy.txt")), "old\n");
 }
 
-TEST_F(KivoScreen, UnsupportedDisplayIsReported) {
-    Result r = run("sharp-lcd", "", "-s small.sfm");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Sorry, this version does not support screen output to\r\n"
-                     "the Sharp PC-5000 LCD\r\n");
+TEST_F(KivoScreen, UnsupportedDisplaysAreReported) {
+    Result lcd = run("sharp-lcd", "", "-s small.sfm");
+    EXPECT_EQ(lcd.status, 1);
+    EXPECT_EQ(lcd.err, "Sorry, this version does not support screen output to\r\n"
+                       "the Sharp PC-5000 LCD\r\n");
+    Result crt = run("sharp-crt", "", "-s small.sfm");
+    EXPECT_EQ(crt.status, 1);
+    EXPECT_EQ(crt.err, "Sorry, this version does not support screen output to\r\n"
+                       "the Sharp external CRT\r\n");
 }
 
 } // namespace
