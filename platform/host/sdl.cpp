@@ -176,7 +176,7 @@ private:
                 pc::push_key(static_cast<uint16_t>(k));
                 return;
             }
-            if (k == dos::kEndOfInput) {
+            if (k == dos::kEndOfInput || (wait && dos::terminal_fd() < 0)) {
                 show();
                 return;
             }

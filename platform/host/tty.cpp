@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,13 +48,16 @@ volatile sig_atomic_t g_screen_taken = 0;
 volatile sig_atomic_t g_resized = 0;
 int g_signal_fd = -1;
 struct sigaction g_previous[NSIG];
+termios g_normal{}; // the terminal's normal mode, as found at start
+volatile sig_atomic_t g_normal_known = 0;
 
 extern "C" void on_fatal(int sig) {
     if (g_screen_taken && g_signal_fd >= 0) {
         ssize_t ignored = ::write(g_signal_fd, kLeave, sizeof kLeave - 1);
         (void)ignored;
+        if (g_normal_known) tcsetattr(g_signal_fd, TCSANOW, &g_normal);
     }
-    // Then whatever was there before (the DOS services restore the terminal's mode).
+    // Then whatever handled the signal before (the DOS services, a sanitizer, the default).
     sigaction(sig, &g_previous[sig], nullptr);
     raise(sig);
 }
@@ -70,10 +74,11 @@ void install_signals(int fd) {
     struct sigaction sa {};
     sa.sa_handler = on_fatal;
     sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT})
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
         sigaction(sig, &sa, &g_previous[sig]);
     struct sigaction wa {};
     wa.sa_handler = on_winch;
+    wa.sa_flags = SA_RESTART; // the program's own reads and writes go on (poll still wakes)
     sigemptyset(&wa.sa_mask);
     sigaction(SIGWINCH, &wa, nullptr);
 }
@@ -346,6 +351,8 @@ private:
 std::unique_ptr<pc::Presenter> make_tty() {
     int fd = dos::terminal_fd();
     if (fd < 0) return nullptr;
+    // The terminal's normal mode, for the fatal-signal path (only when it is in it now).
+    if (tcgetattr(fd, &g_normal) == 0 && (g_normal.c_lflag & ICANON)) g_normal_known = 1;
     return std::make_unique<Tty>(fd);
 }
 

@@ -42,8 +42,8 @@ TEST(TerminalKeys, SequencesBecomeBiosKeyWords) {
         {"\x1B"
          "1",
          0x7800, 0x08, 2},
-        {"\xC3\xA9", 0x0082, 0, 2}, // é is 82h in code page 437
-        {"\x1B[Ax", 0x4800, 0, 3},  // one key at a time
+        {"\xC3\xA9", 0x0082, 0, 2},   // é is 82h in code page 437
+        {"\x1B[Ax", 0x4800, 0, 3},    // one key at a time
         {"\x1B\x1B[A", 0x011B, 0, 1}, // Esc, then Up
     };
     for (const auto& c : cases) {
@@ -197,29 +197,35 @@ TEST(TtyPresenter, MonochromeMachineByDefaultAndCtrlBackslashIsCtrlBreak) {
 
 TEST(TtyPresenter, TerminalIsGivenBackWhenTheProgramIsKilled) {
     YX_REQUIRE_TOOL("tmux");
-    yxtest::TempDir dir("ttykill");
-    Tmux t("ttykill");
-    std::string d = dir.path().string();
-    ASSERT_TRUE(t.start("sh -c 'cd \"" + d + "\" && stty -g > before; YX_DISPLAY=tty \"" +
-                        YX_SCREEN_DEMO +
-                        "\" text 2> err & echo $! > pid; wait; "
-                        "stty -g > after; echo done > status; exec sleep 300'"));
-    ASSERT_TRUE(t.pane_shows(0, "YX screen demo")) << read_file(dir / "err");
-    t.tmux({"send-keys", "x"});
-    ASSERT_TRUE(t.pane_shows(2, "x"));
-    std::string pid;
-    ASSERT_TRUE(yxtest::wait_for([&] {
-        pid = read_file(dir / "pid");
-        return !pid.empty() && pid.back() == '\n';
-    }));
-    ASSERT_EQ(kill(std::stoi(pid), SIGTERM), 0);
-    ASSERT_TRUE(yxtest::wait_for([&] { return std::filesystem::exists(dir / "status"); }));
-    EXPECT_EQ(read_file(dir / "after"), read_file(dir / "before"));
-    EXPECT_TRUE(yxtest::wait_for([&] {
-        for (const auto& line : t.pane())
-            if (line.find("YX screen demo") != std::string::npos) return false;
-        return true;
-    }));
+    // SIGTERM is the DOS services' exit path; SIGABRT the presenter's own.
+    for (int sig : {SIGTERM, SIGABRT}) {
+        SCOPED_TRACE(sig);
+        yxtest::TempDir dir("ttykill");
+        Tmux t("ttykill" + std::to_string(sig));
+        std::string d = dir.path().string();
+        ASSERT_TRUE(t.start("sh -c 'cd \"" + d +
+                            "\" && ulimit -c 0; stty -g > before; "
+                            "YX_DISPLAY=tty \"" +
+                            YX_SCREEN_DEMO +
+                            "\" text 2> err & echo $! > "
+                            "pid; wait; stty -g > after; echo done > status; exec sleep 300'"));
+        ASSERT_TRUE(t.pane_shows(0, "YX screen demo")) << read_file(dir / "err");
+        t.tmux({"send-keys", "x"});
+        ASSERT_TRUE(t.pane_shows(2, "x"));
+        std::string pid;
+        ASSERT_TRUE(yxtest::wait_for([&] {
+            pid = read_file(dir / "pid");
+            return !pid.empty() && pid.back() == '\n';
+        }));
+        ASSERT_EQ(kill(std::stoi(pid), sig), 0);
+        ASSERT_TRUE(yxtest::wait_for([&] { return std::filesystem::exists(dir / "status"); }));
+        EXPECT_EQ(read_file(dir / "after"), read_file(dir / "before"));
+        EXPECT_TRUE(yxtest::wait_for([&] {
+            for (const auto& line : t.pane())
+                if (line.find("YX screen demo") != std::string::npos) return false;
+            return true;
+        }));
+    }
 }
 
 } // namespace

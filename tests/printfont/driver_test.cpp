@@ -57,9 +57,11 @@ TEST_F(Driver, CodesBecomeCommands) {
         {"|1|p|q", "<one><p>\x19q"},
         {"a\bb", "a<bs>\b</bs>b"}, // overstrike mode until the next printable character
         {"|d", "<bs><down><v15>\n<v30></bs>"},
-        {"|h1x", "|h1x"}, // not two digits: the bytes as they came
+        {"|h1x", "|h1x"},                   // not two digits: the bytes as they came
         {"|h99a|h10", "<bs></bs>a<12cpi>"}, // pitch 99: overstrike mode
-        {"a\x1e\x1f" "b", "ab"},            // column moves outside graphics are dropped
+        {"a\x1e\x1f"
+         "b",
+         "ab"}, // column moves outside graphics are dropped
     };
     for (const Case& c : cases) {
         EXPECT_EQ(print(tag_printer(), c.text + "\n"), "<init><v30><10cpi>" + c.sent + "\r\n")
@@ -186,12 +188,14 @@ TEST_F(Driver, DescriptionStatuses) {
         {"TAGS.TXT", PRT_DESC_NOT_PRINTER}, {"TAGS", PRT_DESC_NOT_PRINTER},
         {"NONE:", PRT_DESC_NOT_FOUND},      {"OLD:", PRT_DESC_BAD_VALIDITY},
         {"POOL:", PRT_DESC_BAD_VALIDITY},   {"TAGS:", PRT_DESC_NO_MEMORY},
+        {"TAGS:", PRT_DESC_CANNOT_OPEN},
     };
     for (const Case& c : cases) {
-        std::optional<ScopedEnv> no_memory;
-        if (c.status == PRT_DESC_NO_MEMORY) no_memory.emplace("YX_HEAP_FAIL", "1-");
+        std::optional<ScopedEnv> fault;
+        if (c.status == PRT_DESC_NO_MEMORY) fault.emplace("YX_HEAP_FAIL", "1-");
+        if (c.status == PRT_DESC_CANNOT_OPEN) fault.emplace("YX_FAULT", "openfail:TAGS.PRT");
         ASSERT_TRUE(prt_open(c.name)) << c.name;
-        no_memory.reset();
+        fault.reset();
         EXPECT_EQ(prt_status(), c.status) << c.name;
         EXPECT_FALSE(prt_has_description());
         prt_write("|bx\n");
