@@ -127,6 +127,11 @@ TEST_F(KivoRun, AnswerFilesShapeTheReversal) {
         {"field tests: part of speech n and not the word apple",
          "\\rsel\n\\s 0 \\p n\n\\s 2 \\w apple\n", "\\w animal\n\\d cat\n\n\\w animal\n\\d dog\n\n",
          "2 Records in\n2 Records out\n"},
+        {"an empty header is no header, and the field after it is read",
+         "\\out 1 x.txt \\w \\c \\r 79 0 0 0 0\n\\h\n\\sort 0 0 0\n",
+         "\\w fruit; tree;wood\n\\d apple\n\\w noise of a dog\n\\d bark\n"
+         "\\w cover of a tree\n\\d bark\n\\w animal\n\\d cat\n\\w animal\n\\d dog\n",
+         "4 Records in\n5 Records out\n"},
         {"no marker change, the examples reversed, blank lines kept and none added",
          "\\mcng\n\\drev \\x 0\n\\b \\w\n\\sort 0 0 -1\n",
          "\\x An apple a day.\n\n\\w apple\n\\x The dog barks.\n\\w bark\n"
