@@ -345,6 +345,15 @@ TEST_F(KivoRun, FullDiskIsExchangedForAnotherFile) {
     EXPECT_TRUE(end.err.starts_with("Output file full! Need another to continue.\nOutput file? "))
         << end.err;
     EXPECT_TRUE(file("d/three.txt").starts_with(crlf("\\w fruit; tree;wood\n")));
+
+    // The printer fonts stay loaded in the file that takes over: "Loading font" comes once.
+    Result fonts = run("-f PC437.FNT -o D:four.txt small.sfm", "e/five.txt\n", drives);
+    EXPECT_EQ(fonts.status, 0) << fonts.err;
+    std::size_t first = fonts.err.find("Loading font");
+    EXPECT_NE(first, std::string::npos) << fonts.err;
+    EXPECT_EQ(fonts.err.find("Loading font", first + 1), std::string::npos) << fonts.err;
+    EXPECT_NE(fonts.err.find("Output file full!"), std::string::npos) << fonts.err;
+    EXPECT_TRUE(exists("e/five.txt"));
 }
 
 TEST_F(KivoRun, MountNextFormBeforeEachPage) {
