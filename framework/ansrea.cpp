@@ -19,7 +19,9 @@ bool is_white(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-void say(const char* text) { message_text(text); }
+void say(const char* text) {
+    message_text(text);
+}
 
 } // namespace
 
@@ -71,7 +73,8 @@ int AnswerFile::next_token(bool force_backslash) {
 
 int16_t AnswerFile::read_number() {
     int c = get();
-    while (c >= 0 && is_white(c)) c = get();
+    while (c >= 0 && is_white(c))
+        c = get();
     bool negative = false;
     if (c == '-') {
         negative = true;
@@ -79,8 +82,7 @@ int16_t AnswerFile::read_number() {
     }
     if (c < '0' || c > '9') {
         char text[64];
-        std::snprintf(text, sizeof text, "Missing number after \\%c%c\n", letters_[0],
-                      letters_[1]);
+        std::snprintf(text, sizeof text, "Missing number after \\%c%c\n", letters_[0], letters_[1]);
         report(text);
     }
     uint16_t value = 0;
@@ -121,7 +123,8 @@ std::optional<std::vector<std::string>> AnswerFile::read_list(std::string_view k
                                                               bool force_backslash) {
     if (token_ != keyword) return std::nullopt;
     std::vector<std::string> list;
-    while (next_token(force_backslash) == 0) list.push_back(token_);
+    while (next_token(force_backslash) == 0)
+        list.push_back(token_);
     return list;
 }
 
@@ -150,8 +153,9 @@ void AnswerFile::read_output_descriptor(OutputDescriptor& out) {
     next_token(false);
     if (token_ == "\\h" && !at_end_) {
         std::string header;
-        int c = get(); // the separator after \h
-        int previous = -1;
+        int c = get(); // the separator after \h; it counts as read, so a "\" right after
+                       // a line end there ends an empty header
+        int previous = c;
         if (c >= 0) {
             for (c = get(); c >= 0; c = get()) {
                 if (c == '\\' && previous == '\n') {
@@ -162,12 +166,18 @@ void AnswerFile::read_output_descriptor(OutputDescriptor& out) {
                 previous = c;
             }
         }
-        out.header = std::move(header);
+        // An empty header is none: "\id " alone would run into the first record's line.
+        if (header.empty())
+            out.header.reset();
+        else
+            out.header = std::move(header);
         next_token(false);
     }
 }
 
-void skip_answer_field(AnswerFile& file) { file.skip_field(); }
+void skip_answer_field(AnswerFile& file) {
+    file.skip_field();
+}
 
 int read_answer_text(std::string text, const std::string& name, const FieldHandlers& handlers) {
     AnswerFile file(std::move(text), name);
@@ -178,7 +188,8 @@ int read_answer_text(std::string text, const std::string& name, const FieldHandl
     }
     while (!file.at_end()) {
         int field = 0;
-        while (field < answer_field_count && file.token() != answer_field_names[field]) ++field;
+        while (field < answer_field_count && file.token() != answer_field_names[field])
+            ++field;
         std::size_t before = file.position();
         if (field < answer_field_count && handlers[field] != nullptr) {
             file.set_field_letters(answer_field_names[field]);
@@ -199,6 +210,7 @@ int read_answer_file(const std::string& name, const FieldHandlers& handlers) {
     std::string text;
     char buffer[4096];
     std::size_t n;
-    while ((n = dos::fread(buffer, 1, sizeof buffer, f.get())) > 0) text.append(buffer, n);
+    while ((n = dos::fread(buffer, 1, sizeof buffer, f.get())) > 0)
+        text.append(buffer, n);
     return read_answer_text(std::move(text), name, handlers);
 }

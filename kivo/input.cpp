@@ -67,7 +67,8 @@ bool build_collating_sequence(const SequenceSource& source) {
     List* breaks = string_list(source.breaks, true);
     Sequence* built = build_sequence(source.fold_case, source.right_to_left, main, secondary,
                                      ignore, breaks, source.equivalence);
-    for (List* l : {main, secondary, ignore, breaks}) free_strings(l);
+    for (List* l : {main, secondary, ignore, breaks})
+        free_strings(l);
     if (built == nullptr) {
         report_sequence_error();
         return false;
@@ -87,8 +88,10 @@ void open_first_input(const std::string& prompt) {
 
 void start_reading() {
     replace(record_marker, settings.record_marker());
-    for (int r = 0; r < 2; ++r) replace(reference_markers[r], settings.references[r + 1].marker);
-    for (int r = 0; r < 3; ++r) reference_kinds[r] = settings.references[r].kind;
+    for (int r = 0; r < 2; ++r)
+        replace(reference_markers[r], settings.references[r + 1].marker);
+    for (int r = 0; r < 3; ++r)
+        reference_kinds[r] = settings.references[r].kind;
     free_strings(record_key_markers);
     record_key_markers = settings.record_key_markers.empty()
                              ? nullptr
@@ -100,9 +103,8 @@ void start_reading() {
         select_tests = list_new();
         if (select_tests == nullptr) exit_program(1, false);
         for (const SelectionEntry& e : settings.select_tests) {
-            SelectTest* t = new_select_test(e.flags, (e.flags & kTestAnyField) ? nullptr
-                                                                              : e.marker.c_str(),
-                                            e.text.c_str());
+            SelectTest* t = new_select_test(
+                e.flags, (e.flags & kTestAnyField) ? nullptr : e.marker.c_str(), e.text.c_str());
             if (t == nullptr || list_insert(&select_tests, t, 0) != 0)
                 out_of_memory("\nOut of memory in creating selection tests.\n");
         }
@@ -116,13 +118,38 @@ int read_next_record(Record& view) {
     int status = read_record(sequence, &current, token_buffer.data(), token_buffer.size());
     view.clear();
     if (current != nullptr)
-        for (std::int32_t i = 1; i <= current->count; ++i) view.push_back(current->get<char>(i));
+        for (std::int32_t i = 1; i <= current->count; ++i)
+            view.push_back(current->get<char>(i));
     return status;
 }
 
 void store_fields(const Record& view) {
     for (std::size_t i = 0; i < view.size(); ++i)
         current->slot[i + 1] = view[i];
+}
+
+void release_run_state() {
+    reset_input();
+    current = nullptr;
+    free_strings(input_files);
+    input_files = nullptr;
+    free_strings(record_key_markers);
+    record_key_markers = nullptr;
+    auto drop = [](char*& marker) {
+        if (marker != nullptr) TAG_FREE(marker);
+        marker = nullptr;
+    };
+    drop(record_marker);
+    drop(reference_markers[0]);
+    drop(reference_markers[1]);
+    if (select_tests != nullptr) list_free(select_tests, free_select_test);
+    select_tests = nullptr;
+    if (low_key != nullptr) free_key(low_key);
+    if (high_key != nullptr) free_key(high_key);
+    low_key = high_key = nullptr;
+    if (sequence != nullptr) free_sequence(sequence);
+    sequence = nullptr;
+    token_buffer.clear();
 }
 
 void make_key_bounds() {
@@ -136,8 +163,8 @@ void make_key_bounds() {
 
 bool record_selected(const Record&) {
     if (low_key != nullptr || high_key != nullptr) {
-        KeyRecord* key = make_record_key(sequence, current,
-                                         static_cast<std::size_t>(settings.max_key_size));
+        KeyRecord* key =
+            make_record_key(sequence, current, static_cast<std::size_t>(settings.max_key_size));
         if (key == nullptr) out_of_memory("\nOut of memory in creating a record key.\n");
         bool in = (low_key == nullptr || compare_keys(key, low_key) >= 0) &&
                   (high_key == nullptr || compare_keys(key, high_key) <= 0);

@@ -20,6 +20,10 @@ int read_next_record(Record& view);
 // Puts the field strings of `view` back into the reader's record after they were replaced.
 void store_fields(const Record& view);
 
+// Frees what the run kept (sequence, input names, markers, keys, tests, the last record), so
+// that the debug heap's report at the end lists only blocks that were really lost.
+void release_run_state();
+
 // Makes the bounds of the key range from the low and high key texts; absent bounds stay open.
 void make_key_bounds();
 // True when the record lies in the key range and passes the field tests.

@@ -71,8 +71,10 @@ void reversal_setup(int argc, char** argv) {
     }
     open_first_input(ask_first_input());
 
-    for (int r = 1; r < 3; ++r) settings.references[r].marker.clear();
-    for (Reference& ref : settings.references) ref.kind = 3;
+    for (int r = 1; r < 3; ++r)
+        settings.references[r].marker.clear();
+    for (Reference& ref : settings.references)
+        ref.kind = 3;
     make_key_bounds();
     std::stable_sort(settings.field_select.begin(), settings.field_select.end());
     sort_marker_changes(settings.marker_changes);
@@ -114,7 +116,8 @@ void reversal_run() {
     const bool clean = settings.blank_lines != -1;
     while (next_selected_record(record)) {
         if (clean)
-            for (char* field : record) clean_blank_lines(field);
+            for (char* field : record)
+                clean_blank_lines(field);
         if (!settings.marker_changes.empty()) {
             change_markers(record, settings.marker_changes);
             store_fields(record);
@@ -123,12 +126,14 @@ void reversal_run() {
             Record& out = projection.output();
             ++records_written;
             if (!settings.field_order.empty()) order_fields(out, settings.field_order);
-            for (const char* field : out) out_write_all(field);
+            for (const char* field : out)
+                out_write_all(field);
             if (clean) {
                 const char* last = out.empty() ? "\n" : out.back();
                 std::size_t n = std::strlen(last);
                 if (n == 0 || last[n - 1] != '\n') out_write_all("\n");
-                for (int b = 0; b < settings.blank_lines; ++b) out_write_all("\n");
+                for (int b = 0; b < settings.blank_lines; ++b)
+                    out_write_all("\n");
             }
         }
         if (!screen_output_active() && !silent && records_selected % 20 == 0) progress("\r");
@@ -174,9 +179,12 @@ int kivo_main(int argc, char** argv) {
         screen_output = false;
         screen_font_mode = false;
     }
+    release_run_state();
     return 0;
 }
 
 } // namespace
 
-int main(int argc, char** argv) { return dos::run(argc, argv, kivo_main); }
+int main(int argc, char** argv) {
+    return dos::run(argc, argv, kivo_main);
+}

@@ -127,6 +127,11 @@ TEST_F(KivoRun, AnswerFilesShapeTheReversal) {
         {"field tests: part of speech n and not the word apple",
          "\\rsel\n\\s 0 \\p n\n\\s 2 \\w apple\n", "\\w animal\n\\d cat\n\n\\w animal\n\\d dog\n\n",
          "2 Records in\n2 Records out\n"},
+        {"an empty header is no header, and the field after it is read",
+         "\\out 1 x.txt \\w \\c \\r 79 0 0 0 0\n\\h\n\\sort 0 0 0\n",
+         "\\w fruit; tree;wood\n\\d apple\n\\w noise of a dog\n\\d bark\n"
+         "\\w cover of a tree\n\\d bark\n\\w animal\n\\d cat\n\\w animal\n\\d dog\n",
+         "4 Records in\n5 Records out\n"},
         {"no marker change, the examples reversed, blank lines kept and none added",
          "\\mcng\n\\drev \\x 0\n\\b \\w\n\\sort 0 0 -1\n",
          "\\x An apple a day.\n\n\\w apple\n\\x The dog barks.\n\\w bark\n"
@@ -499,6 +504,19 @@ TEST_F(KivoRun, KeysDuringTheRunComeFromTheTerminalNotFromStandardInput) {
     for (const auto& entry : fs::directory_iterator(dir_))
         files += entry.is_regular_file();
     EXPECT_EQ(files, 8u); // small, many, all, paused, old, yes, and the two output files
+}
+
+TEST_F(KivoRun, DebugHeapFindsNoBlockLeftAtTheEnd) {
+    // Every field that allocates: sequence, key range, field tests, lists, divided heads.
+    put("full.ans", "\\cseq 1 0\n\\m a b c d e f g h i j k l m n o p q r s t u v w x y z\n"
+                    "\\rkey \\w\n\\rsel\n\\l b\n\\h d\n\\s 0 \\p n\n\\s 2 \\w apple\n"
+                    "\\ford \\w \\d\n\\drev \\w 59\n\\b \\d \\p\n\\a \\x\n\\fsel 1\n\\f \\w\n");
+    for (const char* args : {"-s -o a.txt small.sfm", "-s -a full.ans -o b.txt small.sfm"}) {
+        Result r = run(args, "", "YX_HEAP_TAGS=1");
+        EXPECT_EQ(r.status, 0) << args;
+        EXPECT_EQ(r.err, "") << args;
+    }
+    EXPECT_EQ(strip_cr(file("b.txt")), "\\w animal\n\\d cat\n\\p n\n\n");
 }
 
 } // namespace
