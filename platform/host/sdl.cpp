@@ -233,7 +233,9 @@ private:
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed();
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) dirty_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                dirty_ = true;
             break;
         case SDL_KEYDOWN:
             key_down(e.key.keysym);
@@ -367,7 +369,7 @@ std::unique_ptr<pc::Presenter> make_sdl(const std::string& title) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // nearest neighbour: sharp pixels
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
     SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     1280, 800, SDL_WINDOW_HIDDEN);
+                                     1280, 800, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!w) {
         SDL_Quit();
         return nullptr;
