@@ -181,6 +181,14 @@ TEST_F(KivoRun, AnswerFileAskedAgainAndRejectedWithErrors) {
               "Missing number after \\so\nMissing number after \\so\nUnrecognized symbol: x\n"
               "Missing number after \\dr\nA problem occured in processing bad.ans.\n");
     EXPECT_FALSE(exists("out2.txt"));
+
+    // ".ASK" in the answer file: the output name is asked for with "screen:" offered, the font
+    // file without a name offered.
+    put("ask.ans", "\\out 1 .ASK \\w \\c \\r 79 0 0 0 0\n\\fnt .ASK\n");
+    Result ask = run("-s -a ask.ans small.sfm", "asked.txt\n\n");
+    EXPECT_EQ(ask.status, 0) << ask.err;
+    EXPECT_EQ(ask.err, "Output file [screen:]? Compiled font file? ");
+    EXPECT_TRUE(strip_cr(file("asked.txt")).starts_with("\\w fruit; tree;wood\n"));
 }
 
 TEST_F(KivoRun, CommandLineFormsAndUsage) {
