@@ -4,6 +4,7 @@
 #include "framework/utilit.h"
 #include "platform/dos/streams.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -85,14 +86,16 @@ int16_t AnswerFile::read_number() {
         std::snprintf(text, sizeof text, "Missing number after \\%c%c\n", letters_[0], letters_[1]);
         report(text);
     }
-    uint16_t value = 0;
+    // A number too large for 16 bits is held at the limit, never wrapped round (70000 would
+    // otherwise read as 4464).
+    int32_t value = 0;
     while (c >= '0' && c <= '9') {
-        value = static_cast<uint16_t>(value * 10u + unsigned(c - '0'));
+        if (value <= 32768) value = value * 10 + (c - '0');
         c = get();
     }
     if (c >= 0) unget();
-    if (negative) value = static_cast<uint16_t>(0u - value);
-    return static_cast<int16_t>(value);
+    if (negative) value = -value;
+    return static_cast<int16_t>(std::clamp<int32_t>(value, -32768, 32767));
 }
 
 std::optional<std::string> AnswerFile::read_line_value() {

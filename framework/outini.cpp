@@ -138,13 +138,17 @@ bool load_fonts() {
 void out_open(int i) {
     OutputSlot& slot = slots[i];
     OutputDescriptor& d = output(i);
-    if (i == 0) {
+    // The fonts are loaded once, before output 1 is first opened; a file that takes over
+    // from a full one keeps them.
+    static bool fonts_tried = false;
+    if (i == 0 && !fonts_tried) {
+        fonts_tried = true;
         while (font_file && !load_fonts()) {
             font_file.reset();
             ask_font_file();
         }
-        if (screen_font_mode) d.name = "screen:";
     }
+    if (i == 0 && screen_font_mode) d.name = "screen:";
     for (;;) {
         std::string name = d.name;
         if (is_device_name(name)) name.pop_back();

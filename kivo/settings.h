@@ -26,7 +26,7 @@ struct SequenceSource {
     std::vector<std::string> main, secondary, ignore, breaks;
 };
 
-// One reference specification of "\inp": a marker and its kind (1 name, 2 number, 3 counter).
+// One reference of "\inp": a marker and its kind (1 name, 2 number, 3 counter).
 struct Reference {
     std::string marker;
     int16_t kind = 3;

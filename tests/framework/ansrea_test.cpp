@@ -14,7 +14,8 @@ std::vector<std::string> seen;
 
 void take_numbers(AnswerFile& f) {
     std::string line = f.token();
-    for (int i = 0; i < 3; ++i) line += " " + std::to_string(f.read_number());
+    for (int i = 0; i < 3; ++i)
+        line += " " + std::to_string(f.read_number());
     seen.push_back(line);
     f.next_token(false);
 }
@@ -22,7 +23,8 @@ void take_numbers(AnswerFile& f) {
 void take_list(AnswerFile& f) {
     std::string line = f.token() + ":";
     auto list = f.read_list(f.token(), true);
-    for (const std::string& t : *list) line += " " + t;
+    for (const std::string& t : *list)
+        line += " " + t;
     seen.push_back(line);
 }
 
@@ -65,11 +67,15 @@ struct Case {
 
 TEST(AnswerReader, FieldsAndErrors) {
     const Case cases[] = {
-        // Blank lines before the first field; numbers over a line break; a minus sign.
-        {"\n\n\\sort 1\n -2 70000\n", 0, {"\\sort 1 -2 4464"}, ""},
+        // Blank lines before the first field; numbers over a line break; a minus sign; a
+        // number too large for 16 bits is held at the limit.
+        {"\n\n\\sort 1\n -2 70000\n", 0, {"\\sort 1 -2 32767"}, ""},
+        {"\\sort -99999 32768 -32768\n", 0, {"\\sort -32768 32767 -32768"}, ""},
         // A letter where a number is due (it then stands as a token of its own), and a missing
         // number at the end of the file.
-        {"\\sort 1 x\n", 2, {"\\sort 1 0 0"},
+        {"\\sort 1 x\n",
+         2,
+         {"\\sort 1 0 0"},
          "Missing number after \\so\nMissing number after \\so\nUnrecognized symbol: x\n"},
         {"\\sort 5 6", 2, {"\\sort 5 6 0"}, "Missing number after \\so\n"},
         // Lists end at a token that begins a line; the backslash is forced.
@@ -79,17 +85,23 @@ TEST(AnswerReader, FieldsAndErrors) {
         // Capitals and longer names are skipped silently too.
         {"\\CSEQ 1\n\\fordx y\n\\ford z\n", 0, {"\\ford: \\z"}, ""},
         // A two-character token where a field is due, and text that is no field.
-        {"\\ford a\n\\b c\nword\n\\ford e\n", 2, {"\\ford: \\a", "\\ford: \\e"},
+        {"\\ford a\n\\b c\nword\n\\ford e\n",
+         2,
+         {"\\ford: \\a", "\\ford: \\e"},
          "Unrecognized symbol: \\b\nUnrecognized symbol: word\n"},
         // The first token must begin with a backslash.
-        {"sort 1\n\\ford a\n", 2, {"\\ford: \\a"},
+        {"sort 1\n\\ford a\n",
+         2,
+         {"\\ford: \\a"},
          "First character of t.ans must be \\\nUnrecognized symbol: sort\n"},
         // Rest-of-line values: empty after the separator, absent, and with blanks inside.
         {"\\rsel\n\\l \n\\h c d\n\\ford q\n", 0, {"rsel \\l=[] \\h=[c d]", "\\ford: \\q"}, ""},
         {"\\rsel\n\\l\n\\h b\n", 0, {"rsel \\l=none \\h=[b]"}, ""},
         // Output descriptor with a header up to the line that starts with a backslash.
-        {"\\out 0 out.txt \\w \\c \\r 70 0 60 1 1\n\\h Title\nsecond line\n\\ford w\n", 0,
-         {"out 0 out.txt \\r 70 60 1 [Title\nsecond line\n] then \\ford", "\\ford: \\w"}, ""},
+        {"\\out 0 out.txt \\w \\c \\r 70 0 60 1 1\n\\h Title\nsecond line\n\\ford w\n",
+         0,
+         {"out 0 out.txt \\r 70 60 1 [Title\nsecond line\n] then \\ford", "\\ford: \\w"},
+         ""},
         {"\\out 1 - w c r 79 0 0 0 0\n", 0, {"out 1 - \\r 79 0 0 [none] then \\r"}, ""},
     };
     for (const Case& c : cases) {

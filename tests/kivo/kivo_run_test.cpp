@@ -181,6 +181,14 @@ TEST_F(KivoRun, AnswerFileAskedAgainAndRejectedWithErrors) {
               "Missing number after \\so\nMissing number after \\so\nUnrecognized symbol: x\n"
               "Missing number after \\dr\nA problem occured in processing bad.ans.\n");
     EXPECT_FALSE(exists("out2.txt"));
+
+    // ".ASK" in the answer file: the output name is asked for with "screen:" offered, the font
+    // file without a name offered.
+    put("ask.ans", "\\out 1 .ASK \\w \\c \\r 79 0 0 0 0\n\\fnt .ASK\n");
+    Result ask = run("-s -a ask.ans small.sfm", "asked.txt\n\n");
+    EXPECT_EQ(ask.status, 0) << ask.err;
+    EXPECT_EQ(ask.err, "Output file [screen:]? Compiled font file? ");
+    EXPECT_TRUE(strip_cr(file("asked.txt")).starts_with("\\w fruit; tree;wood\n"));
 }
 
 TEST_F(KivoRun, CommandLineFormsAndUsage) {
@@ -345,6 +353,15 @@ TEST_F(KivoRun, FullDiskIsExchangedForAnotherFile) {
     EXPECT_TRUE(end.err.starts_with("Output file full! Need another to continue.\nOutput file? "))
         << end.err;
     EXPECT_TRUE(file("d/three.txt").starts_with(crlf("\\w fruit; tree;wood\n")));
+
+    // The printer fonts stay loaded in the file that takes over: "Loading font" comes once.
+    Result fonts = run("-f PC437.FNT -o D:four.txt small.sfm", "e/five.txt\n", drives);
+    EXPECT_EQ(fonts.status, 0) << fonts.err;
+    std::size_t first = fonts.err.find("Loading font");
+    EXPECT_NE(first, std::string::npos) << fonts.err;
+    EXPECT_EQ(fonts.err.find("Loading font", first + 1), std::string::npos) << fonts.err;
+    EXPECT_NE(fonts.err.find("Output file full!"), std::string::npos) << fonts.err;
+    EXPECT_TRUE(exists("e/five.txt"));
 }
 
 TEST_F(KivoRun, MountNextFormBeforeEachPage) {
