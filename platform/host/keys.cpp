@@ -291,9 +291,11 @@ bool byte_key(uint8_t b, NamedKey& key) {
 
 } // namespace
 
-size_t decode_terminal_key(std::string_view in, bool more_may_come, NamedKey& key, bool& got) {
+size_t decode_terminal_key(std::string_view in, bool more_may_come, NamedKey& key, bool& got,
+                           TermMouse* mouse) {
     got = false;
     key = NamedKey{};
+    if (mouse) *mouse = TermMouse{};
     if (in.empty()) return 0;
     uint8_t b = static_cast<uint8_t>(in[0]);
     if (b == 0x1B) {
@@ -310,13 +312,15 @@ size_t decode_terminal_key(std::string_view in, bool more_may_come, NamedKey& ke
         if (kind == '[' || kind == 'O') {
             // CSI: parameters (digits and ;) then a final byte 40h-7Eh; SS3: one final byte.
             size_t i = 2;
-            int params[2] = {0, 0};
+            char marker = 0; // a private parameter marker: '<' for mouse reports
+            if (kind == '[' && i < in.size() && in[i] >= '<' && in[i] <= '?') marker = in[i++];
+            int params[3] = {0, 0, 0};
             int n = 0;
             while (i < in.size() && ((in[i] >= '0' && in[i] <= '9') || in[i] == ';')) {
                 if (in[i] == ';') {
                     ++n;
-                } else if (n < 2) {
-                    params[n] = std::min(params[n] * 10 + (in[i] - '0'), 1000);
+                } else if (n < 3) {
+                    params[n] = std::min(params[n] * 10 + (in[i] - '0'), 10000);
                 }
                 ++i;
             }
@@ -332,6 +336,22 @@ size_t decode_terminal_key(std::string_view in, bool more_may_come, NamedKey& ke
             char final = in[i];
             if (static_cast<uint8_t>(final) < 0x40 || static_cast<uint8_t>(final) > 0x7E)
                 return i; // not a sequence after all: drop what was read
+            if (marker == '<' && (final == 'M' || final == 'm')) {
+                // Button bits: 0 left, 1 middle, 2 right, 3 none; 32 a move; 64 the wheel.
+                int bits = params[0];
+                if (mouse && params[1] > 0 && params[2] > 0) {
+                    mouse->valid = true;
+                    mouse->column = params[1] - 1;
+                    mouse->row = params[2] - 1;
+                    int which = bits & 3;
+                    if (!(bits & (32 | 64)) && (which == 0 || which == 2)) {
+                        mouse->button = which == 0 ? 0 : 1;
+                        mouse->down = final == 'M';
+                    }
+                }
+                return i + 1;
+            }
+            if (marker) return i + 1; // another private sequence: no key
             got = csi_key(final, params[0], params[1], key);
             return i + 1;
         }

@@ -31,8 +31,9 @@
 namespace host {
 namespace {
 
-constexpr const char kEnter[] = "\x1b[?1049h\x1b[H\x1b[2J";
-constexpr const char kLeave[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+// The alternate screen, cleared, with mouse reports (buttons and drags, SGR form); and back.
+constexpr const char kEnter[] = "\x1b[?1049h\x1b[H\x1b[2J\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr const char kLeave[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr int64_t kEscWaitNs = 40'000'000; // a lone ESC is the Esc key after this long
 constexpr int64_t kFrameNs = 16'000'000;   // at most about 60 pictures a second while polling
 constexpr int kPollsBeforeSleep = 200;     // empty polls in a row before the idle sleep
@@ -236,8 +237,11 @@ private:
                 }
             }
             queued |= decode(now_ns() - pending_since_ > kEscWaitNs);
-            if (queued || !wait) return queued;
-            if (r == 0 && pending_.empty()) continue;
+            // A mouse report ends a wait's turn too, so that the pointer is drawn again.
+            if (queued || !wait || moved_) {
+                moved_ = false;
+                return queued;
+            }
         }
     }
 
@@ -247,10 +251,12 @@ private:
         while (!pending_.empty()) {
             NamedKey key;
             bool got = false;
-            size_t used = decode_terminal_key(pending_, !flush, key, got);
+            TermMouse mouse;
+            size_t used = decode_terminal_key(pending_, !flush, key, got, &mouse);
             if (used == 0) break;
             pending_.erase(0, used);
             pending_since_ = now_ns();
+            if (mouse.valid) mouse_report(mouse);
             if (!got) continue;
             if (key.ctrl_break) {
                 pc::ctrl_break();
@@ -263,6 +269,18 @@ private:
             queued = true;
         }
         return queued;
+    }
+
+    // A mouse report: its cell becomes the driver's position (cells of the driver's range
+    // divided by the text screen's size), its button the driver's button.
+    void mouse_report(const TermMouse& m) {
+        int w = 0, h = 0;
+        pc::mouse_range(w, h);
+        if (w == 0 || screen_cols_ == 0 || screen_rows_ == 0) return;
+        pc::mouse_move(m.column * w / screen_cols_, m.row * h / screen_rows_);
+        if (m.button >= 0) pc::mouse_button(m.button, m.down);
+        empty_polls_ = 0;
+        moved_ = true;
     }
 
     void draw(bool now) {
@@ -285,6 +303,14 @@ private:
             term_rows = ws.ws_row;
         }
         int cols = std::min(s.columns, term_cols), rows = std::min(s.rows, term_rows);
+        screen_cols_ = s.columns;
+        screen_rows_ = s.rows;
+        // The mouse pointer: its cell in inverted colours (never in video memory).
+        size_t pointer = s.cells.size();
+        int px = 0, py = 0, mw = 0, mh = 0;
+        pc::mouse_range(mw, mh);
+        if (pc::mouse_pointer(px, py) && mw > 0 && mh > 0)
+            pointer = static_cast<size_t>(py * s.rows / mh * s.columns + px * s.columns / mw);
         std::string out;
         if (full_ || cols != cols_ || rows != rows_ || drawn_.size() != s.cells.size() ||
             s.blink != blink_ || s.monochrome != mono_) {
@@ -301,6 +327,7 @@ private:
             for (int c = 0; c < cols; ++c) {
                 size_t i = static_cast<size_t>(r * s.columns + c);
                 uint32_t cell = s.cells[i];
+                if (i == pointer) cell ^= 0x7700;
                 if (drawn_[i] == cell) continue;
                 drawn_[i] = cell;
                 if (r != at_row || c != at_col) {
@@ -335,8 +362,9 @@ private:
     bool shown_ = false;
     bool full_ = true;
     static constexpr uint32_t kUnknown = 0xFFFFFFFFu;
-    std::vector<uint32_t> drawn_; // what the terminal shows, per cell
-    int cols_ = 0, rows_ = 0;
+    std::vector<uint32_t> drawn_;           // what the terminal shows, per cell
+    int cols_ = 0, rows_ = 0;               // what the terminal shows of the screen
+    int screen_cols_ = 0, screen_rows_ = 0; // the text screen's own size
     bool blink_ = true, mono_ = false;
     uint64_t drawn_gen_ = 0;
     int64_t drawn_at_ = 0;
@@ -344,6 +372,7 @@ private:
     int64_t pending_since_ = 0;
     bool taken_shift_ = false;
     int empty_polls_ = 0;
+    bool moved_ = false; // a mouse report came since the last turn
 };
 
 } // namespace

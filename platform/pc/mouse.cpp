@@ -165,6 +165,13 @@ void mouse_range(int& width, int& height) {
     height = s.installed ? s.max_y + 1 : 0;
 }
 
+bool mouse_pointer(int& x, int& y) {
+    const detail::MouseState& s = detail::m().mouse;
+    x = s.x;
+    y = s.y;
+    return s.installed && s.show >= 0;
+}
+
 void mouse_button(int button, bool down) {
     detail::MouseState& s = detail::m().mouse;
     if (!s.installed || button < 0 || button > 1) return;

@@ -47,6 +47,8 @@ void mouse_button(int button, bool down); // 0 left, 1 right
 // The driver's coordinate range (width and height from 0) for turning picture positions into
 // driver coordinates; 0 x 0 when no driver is installed.
 void mouse_range(int& width, int& height);
+// Where the pointer is (driver coordinates) and whether it is shown, without looking for input.
+bool mouse_pointer(int& x, int& y);
 
 // Clock: "real" ticks follow the monotonic clock; a virtual clock moves only by these calls
 // and by 1/256 tick at each read, so waits on the tick count end deterministically.

@@ -74,6 +74,22 @@ TEST(TerminalKeys, CutSequencesWaitAndStrayBytesAreDropped) {
     EXPECT_FALSE(got);
     EXPECT_EQ(host::decode_terminal_key("\xE2\x82\xAC", true, k, got), 3u); // €
     EXPECT_FALSE(got);
+    // Mouse reports: no key, a cell and a button.
+    host::TermMouse m;
+    EXPECT_EQ(host::decode_terminal_key("\x1B[<0;11;4Mx", true, k, got, &m), 10u);
+    EXPECT_FALSE(got);
+    EXPECT_TRUE(m.valid);
+    EXPECT_EQ(m.column, 10);
+    EXPECT_EQ(m.row, 3);
+    EXPECT_EQ(m.button, 0);
+    EXPECT_TRUE(m.down);
+    EXPECT_EQ(host::decode_terminal_key("\x1B[<2;1;1m", true, k, got, &m), 9u);
+    EXPECT_EQ(m.button, 1);
+    EXPECT_FALSE(m.down);
+    EXPECT_EQ(host::decode_terminal_key("\x1B[<35;80;25M", true, k, got, &m), 12u); // a move
+    EXPECT_EQ(m.button, -1);
+    EXPECT_EQ(m.column, 79);
+    EXPECT_EQ(host::decode_terminal_key("\x1B[<0;11", true, k, got, &m), 0u); // cut: wait
     // Ctrl+\ is Ctrl+Break.
     EXPECT_EQ(host::decode_terminal_key("\x1C", true, k, got), 1u);
     EXPECT_TRUE(got);
@@ -157,6 +173,17 @@ TEST(TtyPresenter, DrawsTheTextScreenTakesKeysAndGivesTheTerminalBack) {
     std::string coloured = t.tmux({"capture-pane", "-p", "-e", "-S", "0", "-E", "0"});
     EXPECT_NE(coloured.find("44m"), std::string::npos) << coloured;
     EXPECT_NE(coloured.find("97"), std::string::npos) << coloured;
+    // A mouse click as the terminal reports it (column 11, row 4) is a press in that cell:
+    // Tab makes the demo put an @ where the left button was pressed.
+    t.tmux({"send-keys", "-l", "\x1B[<0;11;4M\x1B[<0;11;4m"});
+    t.tmux({"send-keys", "Tab"});
+    EXPECT_TRUE(t.pane_shows(3, "          @"));
+    // The pointer lies on that cell: shown inverted (white background, 47).
+    std::string row3 = t.tmux({"capture-pane", "-p", "-e", "-S", "3", "-E", "3"});
+    size_t at = row3.find('@');
+    ASSERT_NE(at, std::string::npos) << row3;
+    EXPECT_NE(row3.substr(at > 12 ? at - 12 : 0, at > 12 ? 12 : at).find("47"), std::string::npos)
+        << row3;
     // Esc ends the demo: the terminal is back in its own mode and shows its own screen.
     t.tmux({"send-keys", "Escape"});
     ASSERT_TRUE(yxtest::wait_for([&] { return std::filesystem::exists(dir / "status"); }));

@@ -3,6 +3,7 @@
 //   yx_screen_demo text       text mode 3 (7 on monochrome machines)
 //   yx_screen_demo graphics   VGA mode 12h: each key draws a block in the colour of its code;
 //                             Tab draws a yellow block where the left button was last pressed
+//                             (in text modes an @ in that cell)
 //   yx_screen_demo stubborn   text mode, but ignores the exit request
 //   yx_screen_demo machine    text mode, with the machine and presenter names on row 1
 #include <cstdio>
@@ -57,10 +58,10 @@ static int demo(int argc, char** argv) {
     else
         bios::set_video_mode(start == 7 ? 7 : 3);
     int row = 2, col = 0, blocks = 0;
+    if (mouse::reset().ax == 0xFFFF) mouse::show();
     if (graphics) {
         for (int c = 0; c < 16; ++c)
             block(c * 16, 0, static_cast<uint8_t>(c));
-        if (mouse::reset().ax == 0xFFFF) mouse::show();
     } else {
         put_text(0, 0, "YX screen demo", 0x1F);
         if (what == "machine") {
@@ -74,9 +75,10 @@ static int demo(int argc, char** argv) {
         if (key == 0 && what == "stubborn") continue;
         if (key == 0 || (key & 0xFF) == 27) break;
         uint8_t ch = key & 0xFF;
-        if (graphics && ch == '\t') {
+        if (ch == '\t') {
             mouse::ButtonInfo press = mouse::press_info(0);
-            if (press.count) block(press.x & ~15, press.y & ~15, 14);
+            if (press.count && graphics) block(press.x & ~15, press.y & ~15, 14);
+            if (press.count && !graphics) put_text(press.y / 8, press.x / 8, "@", 0x07);
         } else if (graphics) {
             block(16 * (blocks % 40), 32 + 16 * (blocks / 40), static_cast<uint8_t>(ch & 15));
             ++blocks;

@@ -34,6 +34,16 @@ bool cp437_from_unicode(uint32_t cp, uint8_t& out);
 // inside a sequence and more bytes may still come (`more_may_come`); then call again later.
 // `got` is false for bytes that make no key (an unknown sequence, a stray byte). Ctrl+\ is
 // Ctrl+Break.
-size_t decode_terminal_key(std::string_view in, bool more_may_come, NamedKey& key, bool& got);
+// A mouse report (xterm's SGR form, ESC [ < b ; column ; row M or m) gives no key but fills
+// `mouse`, when given: the cell from 0, the button (0 left, 1 right, -1 none: a move) and
+// whether it went down or up.
+struct TermMouse {
+    bool valid = false;
+    int column = 0, row = 0;
+    int button = -1;
+    bool down = false;
+};
+size_t decode_terminal_key(std::string_view in, bool more_may_come, NamedKey& key, bool& got,
+                           TermMouse* mouse = nullptr);
 
 } // namespace host
