@@ -165,9 +165,12 @@ int put_bytes(Stream* s, const char* data, size_t n) {
     }
     if (s->rlen > s->rpos || s->pushed >= 0) drop_reads(s);
     if (s->text && s->crlf) {
-        for (size_t i = 0; i < n; ++i) {
-            if (data[i] == '\n') s->wbuf += '\r';
-            s->wbuf += data[i];
+        for (const char *p = data, *end = data + n; p < end;) {
+            const auto* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            s->wbuf.append(p, nl ? size_t(nl - p) : size_t(end - p));
+            if (!nl) break;
+            s->wbuf += "\r\n";
+            p = nl + 1;
         }
     } else {
         s->wbuf.append(data, n);
