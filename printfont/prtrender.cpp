@@ -385,9 +385,11 @@ using namespace prt_internal;
 
 void prt_write(std::string_view text) {
     while (!text.empty()) {
-        std::size_t end = text.find_first_of("\n\f");
+        std::size_t end = 0;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\f')
+            ++end;
         g.line.append(text.substr(0, end));
-        if (end == std::string_view::npos) return;
+        if (end == text.size()) return;
         if (text[end] == '\n') {
             print_line();
             g.line.clear();
