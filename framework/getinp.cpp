@@ -418,9 +418,11 @@ std::size_t plain_text_length(std::size_t size) {
         ++n;
     if (n > keep) {
         // Up to the first word that is too long, if there is one.
-        std::size_t word = 0; // the length of the word that ends at i
-        for (std::size_t i = 0; i < n; ++i) {
-            word = is_word(i) ? word + 1 : 0;
+        std::size_t word = is_word(0) ? 1 : 0; // the length of the word that ends at i
+        for (std::size_t i = 1; i < n; ++i) {
+            // word + 1 after a word character, else 0 (a mask: the branch would be mispredicted
+            // at every word's ends).
+            word = (word + 1) & (0 - std::size_t(kind(i) & kScanWord));
             if (word > keep) return i + 1 - word;
         }
     }
