@@ -47,11 +47,16 @@ bool is_marker(const char* s) {
     return s && s[0] == '\\';
 }
 
-// Checks a typed marker; the backslash is added when missing. Empty when refused.
+// Checks a typed marker; the backslash is added when missing. False when refused. A lone
+// backslash names no field (it would be written as an empty item), so it is refused too.
 bool valid_marker(std::string& m) {
     if (m.empty() || m[0] != '\\') m.insert(m.begin(), '\\');
     if (m.size() >= 6) {
         say("    Too long\n");
+        return false;
+    }
+    if (m.size() == 1) {
+        say("    Invalid marker\n");
         return false;
     }
     for (unsigned char c : m) {
