@@ -134,6 +134,18 @@ bool ask_text(std::string& value, const std::string& question, const char* defau
     return true;
 }
 
+bool ask_name(std::string& value, const std::string& question) {
+    for (;;) {
+        std::string name = value;
+        if (!ask_text(name, question)) return false;
+        if (name.find_first_of(" \t") == std::string::npos) {
+            value = name;
+            return true;
+        }
+        say("    A file name cannot contain blanks.\n");
+    }
+}
+
 void ask_marker(std::string& current, const std::string& question, const char* def) {
     for (;;) {
         if (shown(current))

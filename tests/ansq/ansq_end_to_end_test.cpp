@@ -226,7 +226,9 @@ const Case cases[] = {
       "    Fields whose text is excluded: \\t\n"}},
     // Answers refused and asked again
     {"answers_checked", 0,
-     {"    Bad number\n", "    Must be yes or no\n", "    Too long\n", "    Invalid marker\n"}},
+     {"    Bad number\n", "    Must be yes or no\n", "    Too long\n", "    Invalid marker\n",
+      "  Output file [SCREEN:]?     A file name cannot contain blanks.\n  Output file [SCREEN:]? ",
+      "  Special characters font file?     A file name cannot contain blanks.\n"}},
     // Writing over an existing file, and the end of the input
     {"existing_file_replaced", 0, {"\nout.ans exists.  Do you want to delete the existing file [Yes]? "},
      {}, "existing.txt"},
