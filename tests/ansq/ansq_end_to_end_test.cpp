@@ -190,6 +190,8 @@ const Case cases[] = {
     {"word_list_collating_sequence", 0, {"    Main Sequence:       a=A b c ch d\n"}},
     {"word_list_rejected_sequences", 0,
      {"\n    ***Duplicate collating sequence element.***\n\n",
+      "***\n\n\nCOLLATING SEQUENCE:\n    Upper and lower case are considered not equal.\n"
+      "    Words will be sorted from the left side.\n    Main Sequence:       a b b\n",
       "\n    ***Too many sequence elements.***\n\n",
       "\n    ***Main collating sequence required.***\n\n",
       "      You must have a Main Sequence!\n",
