@@ -330,6 +330,20 @@ int read_token(const Sequence* sequence, std::size_t size) {
         g_token.push_back(static_cast<char>(g_pending));
         advance(sequence);
         if (backslash) {
+            // The characters that need no look-up are taken straight from the buffer.
+            if (g_pending >= 0 && !is_white(g_pending) && g_element_left == 0) {
+                const char* text = g_ahead + g_read;
+                std::size_t n = 0;
+                while (g_read + n < g_held && !is_white(text[n]) &&
+                       sequence->char_class[static_cast<unsigned char>(text[n])] != kLookUp)
+                    ++n;
+                if (g_token.size() + 1 + n <= keep) {
+                    g_token.push_back(static_cast<char>(g_pending));
+                    g_token.append(text, n);
+                    g_read += n;
+                    advance(sequence);
+                }
+            }
             bool cut = false;
             while (g_pending >= 0 && !is_white(g_pending)) {
                 if (g_token.size() < keep) {
