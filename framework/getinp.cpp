@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/coseq.h"
@@ -64,9 +65,7 @@ struct Token {
         bytes[length] = 0;
         return bytes.data();
     }
-    bool operator==(const char* text) const {
-        return std::strlen(text) == length && std::memcmp(text, bytes.data(), length) == 0;
-    }
+    std::string_view view() const { return {bytes.data(), length}; }
 };
 Token g_token;
 int g_token_kind = kTokenEnd;
@@ -548,6 +547,7 @@ int read_record(const Sequence* sequence, List** record, char* buffer, std::size
     }
     *record = g_record;
     update_scan_table(sequence);
+    const std::string_view record_marker_text = marker_of_records();
     // The buffer gets the token the record stopped at (its own copy is made only then).
     for (;;) {
         if (!put_token() || !append_plain_text(sequence, size)) {
@@ -567,7 +567,7 @@ int read_record(const Sequence* sequence, List** record, char* buffer, std::size
                 return 0;
             }
             g_new_field = true;
-            if (g_token == marker_of_records()) {
+            if (g_token.view() == record_marker_text) {
                 copy_out(buffer, size);
                 g_new_record = true;
                 return 0;
