@@ -69,7 +69,7 @@ struct Token {
 };
 Token g_token;
 int g_token_kind = kTokenEnd;
-std::string g_last_marker;
+std::vector<char> g_last_marker = std::vector<char>(1); // NUL-terminated
 bool g_cut_reported = false;
 
 // Record state.
@@ -354,7 +354,10 @@ int read_token(const Sequence* sequence, std::size_t size) {
             }
             if (cut) report_cut(keep);
         }
-        g_last_marker.assign(g_token.data(), g_token.size());
+        // A plain copy: markers are read for every field.
+        if (g_last_marker.size() < g_token.size() + 1) g_last_marker.resize(g_token.size() + 1);
+        std::memcpy(g_last_marker.data(), g_token.data(), g_token.size());
+        g_last_marker[g_token.size()] = 0;
         return g_token_kind = kTokenMarker;
     }
 
@@ -577,7 +580,7 @@ int read_record(const Sequence* sequence, List** record, char* buffer, std::size
 }
 
 const char* last_marker() {
-    return g_last_marker.c_str();
+    return g_last_marker.data();
 }
 
 void reset_input() {
@@ -593,7 +596,7 @@ void reset_input() {
     g_pending_class = kBreak;
     g_token.clear();
     g_token_kind = kTokenEnd;
-    g_last_marker.clear();
+    g_last_marker.assign(1, 0);
     g_cut_reported = false;
     free_record(g_record);
     g_record = nullptr;
