@@ -116,7 +116,8 @@ int flag(long n) {
 }
 
 void read_cseq_lists(Scanner& sc, Answers& a) {
-    sc.value(); // another writer's equivalence character
+    std::string equiv = sc.value(); // written only when it is not "="
+    a.equiv_char = equiv.empty() || static_cast<unsigned char>(equiv[0]) <= ' ' ? '=' : equiv[0];
     a.seq_main.clear();
     a.seq_secondary.clear();
     a.seq_ignore.clear();
@@ -373,6 +374,7 @@ SequenceReadResult read_sequence_text(const std::string& text, Answers& a) {
         read_cseq_lists(sc, scratch);
         a.case_equal = flags[0];
         a.from_right = flags[1];
+        a.equiv_char = scratch.equiv_char;
         a.seq_main = scratch.seq_main;
         a.seq_secondary = scratch.seq_secondary;
         a.seq_ignore = scratch.seq_ignore;
