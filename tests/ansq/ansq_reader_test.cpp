@@ -106,6 +106,20 @@ TEST(AnswerFileReader, KeepsTheEquivalenceCharacterOfTheSequence) {
     EXPECT_EQ(check_sequence(a), seq_duplicate);
 }
 
+// Fields cut short keep the defaults of what they lack; nothing empty is written back.
+TEST(AnswerFileReader, FieldsCutShortAreWrittenWhole) {
+    Answers a;
+    set_defaults(a, Program::reversal);
+    ASSERT_TRUE(
+        read_answer_text("\\out 0 out.txt\n\\drev\n\\rsel\n\\s 0\n\\s 4\n\\ffrm |\n\\f\n\\b x\n", a)
+            .ok);
+    std::string text = answer_file_text(a);
+    EXPECT_NE(text.find("\n\\out 0 out.txt w c r 79 0 0 0 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n\\drev w 0\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\\rsel"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\\ffrm"), std::string::npos) << text;
+}
+
 TEST(AnswerFileReader, SkipsUnknownFieldsAndRefusesStrayTokens) {
     struct Case {
         const char* text;
