@@ -395,6 +395,7 @@ struct ScanTable {
     std::uint8_t classes[256] = {}; // the sequence's classes it was made from
     int marker_first[3] = {};
     std::uint8_t kind[256] = {};
+    int only_stop = -1; // the one character that is a marker start or look-up, if just one is
 };
 ScanTable g_scan;
 
@@ -407,12 +408,18 @@ void update_scan_table(const Sequence* sequence) {
     g_scan.made = true;
     std::memcpy(g_scan.classes, sequence->char_class, 256);
     std::copy(g_marker_first, g_marker_first + 3, g_scan.marker_first);
+    int stops = 0;
     for (int c = 0; c < 256; ++c) {
         std::uint8_t cls = sequence->char_class[c];
         g_scan.kind[c] = static_cast<std::uint8_t>(
             (is_marker_start(c) ? kScanMarker : 0) | (cls == kLookUp ? kScanLookUp : 0) |
             (cls != kLookUp && cls != kBreak ? kScanWord : 0));
+        if (g_scan.kind[c] & (kScanMarker | kScanLookUp)) {
+            ++stops;
+            g_scan.only_stop = c;
+        }
     }
+    if (stops != 1) g_scan.only_stop = -1;
 }
 
 // The length of the plain text that starts with the pending character: the words and other
@@ -430,8 +437,14 @@ std::size_t plain_text_length(std::size_t size) {
         return i == 0 ? g_pending_class != kBreak : (kind(i) & kScanWord) != 0;
     };
     std::size_t n = 1;
-    while (n < held && !(kind(n) & (kScanMarker | kScanLookUp)))
-        ++n;
+    if (g_scan.only_stop >= 0) {
+        // Usually only the backslash stops the scan: memchr finds it.
+        const void* stop = std::memchr(text + 1, g_scan.only_stop, held - 1);
+        n = stop ? std::size_t(static_cast<const char*>(stop) - text) : held;
+    } else {
+        while (n < held && !(kind(n) & (kScanMarker | kScanLookUp)))
+            ++n;
+    }
     if (n > keep) {
         // Up to the first word that is too long, if there is one.
         std::size_t word = is_word(0) ? 1 : 0; // the length of the word that ends at i
