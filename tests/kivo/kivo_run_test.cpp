@@ -164,6 +164,16 @@ TEST_F(KivoRun, ReplaceQuestionAnsweredBothWays) {
     Result end = run("-s -o out.txt small.sfm");
     EXPECT_EQ(end.status, 1);
     EXPECT_EQ(file("out.txt"), "old\n");
+
+    // "screen:" means the screen for output 1 only: output 2 of that name is a file, asked
+    // about like any other.
+    put("screen:", "old\n");
+    put("two.ans", "\\out 1 - \\w \\c \\r 79 0 0 0 0\n\\out 1 screen: \\w \\c \\r 79 0 0 0 0\n");
+    Result second = run("-s -a two.ans small.sfm", "n\nthree.txt\n");
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.err, "screen: exists! Replace it [No]? Output file? ");
+    EXPECT_EQ(file("screen:"), "old\n");
+    EXPECT_EQ(file("three.txt"), second.out);
 }
 
 TEST_F(KivoRun, AnswerFileAskedAgainAndRejectedWithErrors) {
