@@ -1,5 +1,6 @@
 #include "framework/getinp.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -51,6 +52,11 @@ struct Token {
     void push_back(char c) {
         if (length + 1 >= bytes.size()) bytes.resize(bytes.size() * 2);
         bytes[length++] = c;
+    }
+    void append(const char* text, std::size_t n) {
+        if (length + n >= bytes.size()) bytes.resize(std::max(bytes.size() * 2, length + n + 1));
+        std::memcpy(bytes.data() + length, text, n);
+        length += n;
     }
     std::size_t size() const { return length; }
     const char* data() const { return bytes.data(); }
@@ -225,13 +231,13 @@ void fill_ahead(const Sequence* sequence) {
             if (open_next_input(nullptr, kNextInputPrompt) == nullptr) break;
         }
         std::size_t got = dos::fread(g_ahead + g_held, 1, g_room - 1 - g_held, g_input);
-        for (std::size_t i = g_held; i < g_held + got; ++i) {
-            if (g_ahead[i] == 0) {
-                message_text("\nNUL character found in input file. The YX programs cannot "
-                             "handle NUL characters\nin the input. Converting the NUL "
-                             "character to a space.\n");
-                g_ahead[i] = ' ';
-            }
+        char* end = g_ahead + g_held + got;
+        for (char* nul = g_ahead + g_held;
+             (nul = static_cast<char*>(std::memchr(nul, 0, std::size_t(end - nul)))) != nullptr;) {
+            message_text("\nNUL character found in input file. The YX programs cannot "
+                         "handle NUL characters\nin the input. Converting the NUL "
+                         "character to a space.\n");
+            *nul = ' ';
         }
         g_held += got;
         if (got == 0) {
@@ -363,6 +369,56 @@ int read_token(const Sequence* sequence, std::size_t size) {
     return g_token_kind = main_element ? kTokenWord : kTokenOther;
 }
 
+// Reads the next token for the record builder. Text that needs no element look-up is taken a
+// run at a time: the words and other characters up to the next marker, look-up or the end of
+// the held characters become one token, which the field gets as it would get them token by
+// token. A run ends before a word it cannot hold whole, so read_token still cuts and reports
+// a word that is too long.
+int read_text(const Sequence* sequence, std::size_t size) {
+    note_marker_starts();
+    if (g_pending < 0 || g_element_left != 0 || is_marker_start(g_pending)) {
+        return read_token(sequence, size);
+    }
+    const std::size_t keep = size >= 3 ? size - 2 : 1;
+    const std::uint8_t* classes = sequence->char_class;
+    const char* text = g_ahead + g_read; // the characters after the pending one
+    const std::size_t held = g_held - g_read;
+    // Run positions: 0 is the pending character, i is text[i - 1].
+    bool in_word = g_pending_class != kBreak;
+    std::size_t word_start = 0; // where the last word began
+    std::size_t take = 0;       // the run's characters that form whole tokens
+    for (std::size_t i = 1;; ++i) {
+        if (in_word && i - word_start > keep) {
+            take = word_start; // a word that read_token cuts
+            break;
+        }
+        if (i - 1 == held) {
+            take = in_word ? word_start : i; // the word may go on in the next characters
+            break;
+        }
+        auto c = static_cast<unsigned char>(text[i - 1]);
+        if (is_marker_start(c)) {
+            take = i;
+            break;
+        }
+        std::uint8_t cls = classes[c];
+        if (cls == kLookUp) {
+            take = in_word ? word_start : i; // the element may belong to the word
+            break;
+        }
+        bool word = cls != kBreak;
+        if (word && !in_word) word_start = i;
+        in_word = word;
+    }
+    if (take == 0) return read_token(sequence, size);
+    g_token.clear();
+    g_token.push_back(static_cast<char>(g_pending));
+    g_token.append(text, take - 1);
+    g_read += take - 1;
+    advance(sequence);
+    return g_token_kind = kTokenOther;
+}
+
 void copy_out(char* buffer, std::size_t size) {
     if (buffer == nullptr || size == 0) return;
     std::size_t n = g_token.size() < size - 1 ? g_token.size() : size - 1;
@@ -438,21 +494,27 @@ int read_record(const Sequence* sequence, List** record, char* buffer, std::size
         g_new_field = true;
     }
     *record = g_record;
+    // The buffer gets the token the record stopped at (its own copy is made only then).
     for (;;) {
-        if (!put_token()) return 1;
-        int kind = read_token(sequence, size);
-        copy_out(buffer, size);
+        if (!put_token()) {
+            copy_out(buffer, size);
+            return 1;
+        }
+        int kind = read_text(sequence, size);
         if (kind == kTokenEnd) {
+            copy_out(buffer, size);
             g_new_record = true;
             return 0;
         }
         if (kind == kTokenMarker) {
             if (by_code) {
+                copy_out(buffer, size);
                 g_new_record = true;
                 return 0;
             }
             g_new_field = true;
             if (g_token == marker_of_records()) {
+                copy_out(buffer, size);
                 g_new_record = true;
                 return 0;
             }

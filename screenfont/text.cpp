@@ -252,11 +252,13 @@ void sf_putc(int ch) {
         return;
     }
     if (s.cell_width > 8 || s.cell_height > height) {
+        // Bottom-aligned in the cell; a glyph taller than the cell keeps its bottom rows.
         std::uint8_t cell[128] = {};
         const int bytes = (s.cell_width + 7) / 8;
-        const int top = s.cell_height - height;
-        for (int r = 0; r < height && r < s.cell_height; ++r) {
-            cell[(top + r) * bytes] = glyph[r];
+        const int rows = std::min(height, s.cell_height);
+        const int top = s.cell_height - rows;
+        for (int r = 0; r < rows; ++r) {
+            cell[(top + r) * bytes] = glyph[height - rows + r];
         }
         draw_cell(cell);
     } else {

@@ -25,8 +25,9 @@ int colour_file_parse(const char* data, std::size_t size, Colours table[kColourP
         }
         line[n] = '\0';
         long v = tk_internal::leading_number(line);
-        if (v < 0) return 103;
-        value = static_cast<int16_t>(v > 32767 ? 32767 : v);
+        // PC colour numbers only: anything else would reach the display code.
+        if (v < 0 || v > 15) return 103;
+        value = static_cast<int16_t>(v);
     }
     for (int k = 0; k < kColourPairs; ++k)
         table[k] = Colours{values[2 * k], values[2 * k + 1]};

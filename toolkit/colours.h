@@ -34,7 +34,7 @@ struct Colours {
 
 // Reads the forty values of a colour file held in `data`: each line (up to 100 bytes) a decimal
 // number, leading blanks allowed, anything after the digits ignored. 0 on success, 103 when a
-// line is missing or a value is negative.
+// line is missing or a value is not a colour number (0-15).
 int colour_file_parse(const char* data, std::size_t size, Colours table[kColourPairs]);
 
 // The table in use (set by tk_init) and one pair of it.

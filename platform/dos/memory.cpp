@@ -40,8 +40,12 @@ struct FailPlan {
     unsigned long count = 0;
 };
 
+// Set by heap_fix_settings: the plan is no longer compared with the environment.
+bool g_settings_fixed = false;
+
 FailPlan& plan() {
     static FailPlan f;
+    if (g_settings_fixed) return f;
     std::string now = plat::setting("YX_HEAP_FAIL");
     if (now != f.source) {
         f = FailPlan{};
@@ -112,6 +116,11 @@ bool heap_should_fail(size_t) {
     return false;
 }
 
+void heap_fix_settings() {
+    plan();
+    g_settings_fixed = true;
+}
+
 unsigned long heap_allocations() {
     return plan().count;
 }
@@ -133,6 +142,7 @@ void heap_free(void* block) {
 namespace internal {
 
 void reset_memory() {
+    g_settings_fixed = false;
     pool() = Pool{};
     plan() = FailPlan{};
 }

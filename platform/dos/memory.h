@@ -23,6 +23,11 @@ void heap_give_back();
 // allocation must fail (YX_HEAP_FAIL: "3", "3,7" or "10-"; allocations are counted from 1).
 bool heap_should_fail(size_t bytes);
 
+// Until this is called, every allocation looks at YX_HEAP_FAIL again, and a changed value starts
+// a new count (tests change it between calls). run() calls it at start: a running program's
+// environment stays as it was given, so the setting is then read no more.
+void heap_fix_settings();
+
 // The number of allocations asked about so far.
 unsigned long heap_allocations();
 

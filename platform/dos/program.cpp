@@ -13,6 +13,7 @@
 #include "platform/dos/console.h"
 #include "platform/dos/devices.h"
 #include "platform/dos/internal/dos_internal.h"
+#include "platform/dos/memory.h"
 #include "platform/dos/streams.h"
 
 namespace dos {
@@ -108,6 +109,7 @@ void remove_temps() {
 
 int run(int argc, char** argv, int (*entry)(int argc, char** argv)) {
     internal::set_program_path(argc > 0 ? argv[0] : nullptr);
+    heap_fix_settings();
     install_break_signal();
     ensure_atexit();
     struct sigaction sa {};

@@ -147,6 +147,16 @@ int get(Stream* s) {
     return c;
 }
 
+// The length of the start of bytes[0, n) that text mode passes on unchanged: up to the first
+// CR (a CR LF becomes "\n") or Ctrl-Z (the end of the text).
+size_t plain_text_length(const char* bytes, size_t n) {
+    if (const void* cr = std::memchr(bytes, '\r', n))
+        n = size_t(static_cast<const char*>(cr) - bytes);
+    if (const void* z = std::memchr(bytes, 0x1A, n))
+        n = size_t(static_cast<const char*>(z) - bytes);
+    return n;
+}
+
 int put_bytes(Stream* s, const char* data, size_t n) {
     if (!s->writable) {
         s->error = true;
@@ -373,6 +383,18 @@ size_t fread(void* buffer, size_t size, size_t count, Stream* s) {
     char* p = static_cast<char*>(buffer);
     size_t total = size * count, n = 0;
     while (n < total) {
+        // Fast path: copy the bytes that need no translation straight from the buffer.
+        if (s->pushed < 0 && s->rpos < s->rlen && s->readable && !s->ctrl_z) {
+            const char* b = s->rbuf.data() + s->rpos;
+            size_t k = std::min(s->rlen - s->rpos, total - n);
+            if (s->text) k = plain_text_length(b, k);
+            if (k > 0) {
+                std::memcpy(p + n, b, k);
+                s->rpos += k;
+                n += k;
+                continue;
+            }
+        }
         int c = get(s);
         if (c == kEof) break;
         p[n++] = char(c);

@@ -165,6 +165,56 @@ TEST(Tokens, LongWordsAreCutOnceAndLongRunsSplitSilently) {
                        "in the \\inp field of the answer file to\ncorrect this problem.\n");
 }
 
+TEST(RecordInput, FieldsHoldTheirTokensAcrossLookAheadRefills) {
+    // Records gathered by read_record against the same text gathered token by token: words
+    // too long to keep, multi-character elements, bytes of no element, CR LF and markers, over
+    // several refills of the look-ahead buffer and of the stream below it.
+    Sequence94 d({"ch", "chh"});
+    Dir dir;
+    std::string text;
+    unsigned state = 12345;
+    auto next = [&state](unsigned n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    const char* const pieces[] = {"\\w ", "\\d ", "\\xy\n", "\r\n", "\n", " ", "  ",
+                                  "ch",   "chh",  "c",      "\xe9", ",",  "\\"};
+    while (text.size() < 300000) {
+        if (next(3) == 0) {
+            text += pieces[next(sizeof pieces / sizeof *pieces)];
+        } else {
+            std::size_t length = next(8) == 0 ? 70 + next(30) : 1 + next(9);
+            for (std::size_t i = 0; i < length; ++i)
+                text += static_cast<char>('a' + next(26));
+        }
+    }
+    std::string name = dir.file("mixed", text);
+
+    use_files({name});
+    ASSERT_NE(open_next_input(nullptr, "Input file? "), nullptr);
+    Records expected;
+    char buffer[81];
+    capture_error();
+    int kind;
+    while ((kind = next_input_token(d.seq, buffer, sizeof buffer)) != kTokenEnd) {
+        if (expected.empty() || (kind == kTokenMarker && std::string(buffer) == "\\w")) {
+            expected.push_back({buffer});
+        } else if (kind == kTokenMarker) {
+            expected.back().push_back(buffer);
+        } else {
+            expected.back().back() += buffer;
+        }
+    }
+    std::string token_messages = captured_error();
+
+    use_files({name});
+    capture_error();
+    Records records = read_all(d.seq);
+    EXPECT_EQ(captured_error(), token_messages);
+    EXPECT_GT(records.size(), 100u);
+    EXPECT_EQ(records, expected);
+}
+
 TEST(Tokens, MultiCharacterElementsAndKinds) {
     // Letters only: digits and punctuation belong to no element.
     std::vector<std::string> letters;

@@ -605,4 +605,11 @@ TEST_F(KivoRun, DebugHeapFindsNoBlockLeftAtTheEnd) {
     EXPECT_EQ(strip_cr(file("b.txt")), "\\w animal\n\\d cat\n\\p n\n\n");
 }
 
+TEST_F(KivoRun, AllocationFailuresGivenAtStartAreSeen) {
+    Result r = run("-s -o a.txt small.sfm", "", "YX_HEAP_FAIL=1-");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(strip_cr(r.err).find("Not enough memory to run kivo.\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir_ / "a.txt"));
+}
+
 } // namespace

@@ -69,3 +69,15 @@ TEST(DosMemory, ChosenAllocationsFail) {
     EXPECT_EQ(dos::heap_realloc(a, 20), nullptr); // the old block stays valid
     dos::heap_free(a);
 }
+
+TEST(DosMemory, FixedSettingsAreReadNoMore) {
+    MemoryEnv env(nullptr, "2");
+    EXPECT_FALSE(dos::heap_should_fail(16));
+    dos::heap_fix_settings();
+    setenv("YX_HEAP_FAIL", "1-", 1);
+    EXPECT_TRUE(dos::heap_should_fail(16)); // still the plan "2", and its count goes on
+    EXPECT_FALSE(dos::heap_should_fail(16));
+    EXPECT_EQ(dos::heap_allocations(), 3u);
+    dos::internal::reset_memory(); // looks at the environment again
+    EXPECT_TRUE(dos::heap_should_fail(16));
+}

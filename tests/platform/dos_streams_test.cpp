@@ -73,6 +73,37 @@ TEST(DosStreams, TextModeReadsCrLfLfAndStopsAtCtrlZ) {
     EXPECT_FALSE(dos::read_line(g.get(), line));
 }
 
+TEST(DosStreams, FreadTranslatesWholeBlocks) {
+    // Larger than the read-ahead buffer, with a CR LF across its end, a lone CR, and a Ctrl-Z
+    // in the middle of the second block; read in odd-sized pieces.
+    ScratchDir dir;
+    std::string raw = std::string(65535, 'a') + "\r\n" + std::string(1000, 'b') + "\rc\n" +
+                      std::string(3000, 'd') + "\x1A" + "after\r\n";
+    write_file(dir / "big.txt", raw);
+    std::string text =
+        std::string(65535, 'a') + "\n" + std::string(1000, 'b') + "\rc\n" + std::string(3000, 'd');
+    struct Case {
+        const char* mode;
+        std::string expected;
+    } cases[] = {{"r", text}, {"rb", raw}};
+    for (const Case& c : cases) {
+        dos::StreamPtr s(dos::fopen("big.txt", c.mode));
+        ASSERT_TRUE(s);
+        std::string got;
+        char piece[4093];
+        std::size_t n;
+        while ((n = dos::fread(piece, 1, sizeof piece, s.get())) > 0)
+            got.append(piece, n);
+        EXPECT_EQ(got, c.expected) << c.mode;
+        EXPECT_TRUE(dos::feof(s.get())) << c.mode;
+    }
+    // A short final count of whole items; the text after the Ctrl-Z is not read.
+    dos::StreamPtr s(dos::fopen("big.txt", "r"));
+    std::string all(text.size() + 10, '\0');
+    EXPECT_EQ(dos::fread(all.data(), 4, all.size() / 4, s.get()), text.size() / 4);
+    EXPECT_EQ(dos::ftell(s.get()), std::int64_t(raw.find('\x1A')));
+}
+
 TEST(DosStreams, StandardStreamsWriteCrLfUnlessSwitchedOff) {
     EXPECT_EQ(run_probe({"print", "a\nb\n"}).out, "a\r\nb\r\n");
     EXPECT_EQ(run_probe({"print", "a\nb\n"}, "", {"YX_STDIO_CRLF=0"}).out, "a\nb\n");

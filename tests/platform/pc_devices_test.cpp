@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "platform/dos/devices.h"
 #include "platform/dos/internal/dos_internal.h"
@@ -15,9 +17,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A directory of this test process's own, removed at the end.
+struct ScratchDir {
+    fs::path path;
+    ScratchDir() {
+        std::string tmpl = (fs::temp_directory_path() / "yx_pcdev-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) path = tmpl;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+};
+
 TEST(BuiltInPrinter, CommandsReachThePrinterSinkAndStatusReportsPaperOut) {
-    fs::path out = fs::temp_directory_path() / "yx_int45_test.out";
-    fs::remove(out);
+    ScratchDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    fs::path out = dir.path / "printer.out";
     setenv("YX_PRINTER", out.c_str(), 1);
     setenv("YX_INT45_PAPEROUT", "2", 1);
     ASSERT_TRUE(pc::select_machine("vga"));
@@ -40,7 +56,9 @@ TEST(BuiltInPrinter, CommandsReachThePrinterSinkAndStatusReportsPaperOut) {
 }
 
 TEST(DiskVerify, MappedFloppyAnswersOthersTimeOut) {
-    fs::path a = fs::temp_directory_path() / "yx_floppy_a";
+    ScratchDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    fs::path a = dir.path / "floppy_a";
     fs::create_directories(a);
     std::string drives = "A=" + a.string() + ";B=" + (a / "missing").string() + ";C=/";
     setenv("YX_DRIVES", drives.c_str(), 1);

@@ -147,6 +147,15 @@ TEST_F(Text, ShortGlyphsSitAtTheBottomOfTheCell) {
     EXPECT_EQ(picture(0, 15, 8, 1), "FFFFFFFF\n");
 }
 
+TEST_F(Text, GlyphsTallerThanAWideCellAreCutToIt) {
+    // 16 x 8 cells, a 16-row base set: the bottom eight rows fill the cell, nothing below it.
+    ASSERT_TRUE(open("vga", 1, 16, 8, 16));
+    sf_colors_set(0xF, 0, -1);
+    sf_putc(220); // lower half block: rows 8 to 15 of the glyph
+    EXPECT_EQ(picture(0, 0, 16, 1), "FFFFFFFF........\n");
+    EXPECT_EQ(picture(0, 7, 16, 2), "FFFFFFFF........\n................\n");
+}
+
 TEST_F(Text, InTextCodes) {
     ASSERT_TRUE(open("mda"));
     sf_colors_set(7, 0, -1);

@@ -170,6 +170,8 @@ TEST(ColourFile, FortyValuesNeeded) {
     EXPECT_EQ(colour_file_parse(colour_lines(39).data(), colour_lines(39).size(), t), 103);
     std::string bad = colour_lines(40, 17);
     EXPECT_EQ(colour_file_parse(bad.data(), bad.size(), t), 103);
+    std::string too_large = "16\n" + colour_lines(39);
+    EXPECT_EQ(colour_file_parse(too_large.data(), too_large.size(), t), 103);
     std::string good = colour_lines(40) + "more text, ignored\n-5\n";
     ASSERT_EQ(colour_file_parse(good.data(), good.size(), t), 0);
     EXPECT_EQ(t[0].fg, 0);
