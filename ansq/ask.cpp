@@ -47,11 +47,16 @@ bool is_marker(const char* s) {
     return s && s[0] == '\\';
 }
 
-// Checks a typed marker; the backslash is added when missing. Empty when refused.
+// Checks a typed marker; the backslash is added when missing. False when refused. A lone
+// backslash names no field (it would be written as an empty item), so it is refused too.
 bool valid_marker(std::string& m) {
     if (m.empty() || m[0] != '\\') m.insert(m.begin(), '\\');
     if (m.size() >= 6) {
         say("    Too long\n");
+        return false;
+    }
+    if (m.size() == 1) {
+        say("    Invalid marker\n");
         return false;
     }
     for (unsigned char c : m) {
@@ -127,6 +132,18 @@ bool ask_text(std::string& value, const std::string& question, const char* defau
     if (line.empty()) return false;
     value = line;
     return true;
+}
+
+bool ask_name(std::string& value, const std::string& question) {
+    for (;;) {
+        std::string name = value;
+        if (!ask_text(name, question)) return false;
+        if (name.find_first_of(" \t") == std::string::npos) {
+            value = name;
+            return true;
+        }
+        say("    A file name cannot contain blanks.\n");
+    }
 }
 
 void ask_marker(std::string& current, const std::string& question, const char* def) {

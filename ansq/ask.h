@@ -27,6 +27,10 @@ bool ask_yes_no(bool value, const std::string& question);
 // answer. True when an answer replaced it.
 bool ask_text(std::string& value, const std::string& question, const char* default_text = nullptr);
 
+// Text question for a file name written into the answer file, where blanks separate the
+// items: a name holding a blank or a tab is refused and the question asked again.
+bool ask_name(std::string& value, const std::string& question);
+
 // Marker question: `current` changes only when a valid marker is typed; an empty answer keeps
 // it, or takes `def` when there is no current marker and `def` is a marker.
 void ask_marker(std::string& current, const std::string& question, const char* def = nullptr);

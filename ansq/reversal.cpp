@@ -192,8 +192,8 @@ void ask_reversal(Answers& a) {
     for (;;) {
         show_output(a);
         if (!ask_yes_no(false, "  Change output file")) break;
-        ask_text(a.out1.file, "  Output file");
-        ask_text(a.font_file, "  Special characters font file");
+        ask_name(a.out1.file, "  Output file");
+        ask_name(a.font_file, "  Special characters font file");
         a.out1.std_format = true;
         ask_blank_and_id(a, a.out1);
     }

@@ -103,6 +103,24 @@ std::string joined_equivalents(std::string entry) {
     return entry;
 }
 
+// Blanks separate the entries in the answer file, so an answer holding blanks is several
+// entries; they are checked as the file will be read.
+List split_at_blanks(const List& answers) {
+    List entries;
+    for (const auto& answer : answers) {
+        size_t i = 0;
+        while (i < answer.size()) {
+            size_t start = answer.find_first_not_of(" \t", i);
+            if (start == std::string::npos) break;
+            size_t end = answer.find_first_of(" \t", start);
+            if (end == std::string::npos) end = answer.size();
+            entries.push_back(answer.substr(start, end - start));
+            i = end;
+        }
+    }
+    return entries;
+}
+
 // Asks one sequence list anew.
 void ask_sequence_list(List& list, const char* name, bool required, bool equivalents) {
     if (!ask_yes_no(false, fmt("  Do you want to change the %s", name))) return;
@@ -113,6 +131,7 @@ void ask_sequence_list(List& list, const char* name, bool required, bool equival
             for (auto& entry : list)
                 entry = joined_equivalents(entry);
         }
+        list = split_at_blanks(list);
         if (!required || !list.empty()) return;
         say("      You must have a Main Sequence!\n");
         need_answer();

@@ -243,12 +243,12 @@ void ask_output(Answers& a, Output& o, bool first) {
     o.file.clear();
     o.std_format = a.formatting.empty();
     for (;;) {
-        ask_text(o.file, first ? "  Output file" : "  Second output file");
+        ask_name(o.file, first ? "  Output file" : "  Second output file");
         if (!o.file.empty()) break;
         say("    Output file name required.\n");
         need_answer();
     }
-    if (first) ask_text(a.font_file, "  Special characters font file");
+    if (first) ask_name(a.font_file, "  Special characters font file");
     if (!first && !a.formatting.empty())
         o.std_format = ask_yes_no(true, "  Do you want standard format output");
     if (o.std_format) {
@@ -294,8 +294,8 @@ void ask_temporary_files(Answers& a) {
         say("\nTEMPORARY FILES:\n");
         say("    The temporary files will be %s and %s.\n", a.temp1.c_str(), a.temp2.c_str());
         if (!a.temp1.empty() && !ask_yes_no(false, "  Change temporary file names")) return;
-        ask_text(a.temp1, "  First sort temporary");
-        ask_text(a.temp2, "  Second sort temporary");
+        ask_name(a.temp1, "  First sort temporary");
+        ask_name(a.temp2, "  Second sort temporary");
         if (a.temp1.empty()) need_answer();
     }
 }

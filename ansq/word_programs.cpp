@@ -439,12 +439,12 @@ int clamp_segment(int segment, int line_length) {
 
 void ask_word_output(Answers& a, Output& o, bool first) {
     for (;;) {
-        ask_text(o.file, first ? "\n  Output file" : "\n  Second output file");
+        ask_name(o.file, first ? "\n  Output file" : "\n  Second output file");
         if (!o.file.empty()) break;
         say("    Output file name required.\n");
         need_answer();
     }
-    if (first) ask_text(a.font_file, "  Special characters font file");
+    if (first) ask_name(a.font_file, "  Special characters font file");
     if (a.program == Program::word_segments) {
         int base = first ? 0 : 2;
         a.wprt_flags[base] = ask_yes_no(a.wprt_flags[base], "  Do you want text sent to this file");

@@ -355,6 +355,69 @@ int sf_put_text_n(const char* text, std::size_t length) {
     return sf_put_text(copy.c_str());
 }
 
+int sf_text_columns(const char* text, std::size_t length, unsigned attributes) {
+    if (!text) return 0;
+    const std::string copy(text, length);
+    const char* t = copy.c_str();
+    const std::size_t n = std::strlen(t);
+    unsigned attr = attributes;
+    int columns = 0;
+    auto cell = [&] { columns += attr & SF_ATTR_DOUBLE ? 2 : 1; };
+    // The same steps as sf_put_text, counting the cells that its flushes and bytes take.
+    bool pending = false, waiting = false;
+    const std::uint8_t* last = nullptr;
+    auto flush = [&] {
+        if (pending) cell();
+        pending = waiting = false;
+        last = nullptr;
+    };
+    const bool font = library_flags() & SF_FLAG_FONT;
+    for (std::size_t i = 0; i < n;) {
+        const std::uint8_t* e =
+            font ? sf_find_entry(std::string_view(t + i, n - i), sf_font_current(1)) : nullptr;
+        if (!e) {
+            flush();
+            bool bar = false;
+            const std::size_t code = in_text_code(t + i, attr, 1, bar);
+            if (code > 0) {
+                if (bar) cell();
+                i += code;
+            } else {
+                cell();
+                ++i;
+            }
+            continue;
+        }
+        const std::size_t key = e[3];
+        const std::size_t dl = get16(e) - 4 - key;
+        const std::uint8_t* def = e + 4 + key;
+        Glyph g;
+        if (dl > 1 && def[0] == SF_CODE_OVERSTRIKE && glyph_at(def + 1, dl - 1, g)) {
+            if (!pending || last == e) {
+                flush();
+                pending = true;
+            }
+            waiting = false;
+        } else if (glyph_at(def, dl, g)) {
+            const bool then_over = g.size < dl && def[g.size] == SF_CODE_OVERSTRIKE;
+            const bool lay_over =
+                then_over ? (pending && waiting && last != e) : (pending && waiting);
+            if (!lay_over) {
+                flush();
+                pending = true;
+            }
+            waiting = then_over;
+        } else {
+            flush();
+            if (dl > 0) cell();
+        }
+        last = e;
+        i += key;
+    }
+    flush();
+    return columns;
+}
+
 int sf_text_unit(const char* text) {
     if (!text || !text[0]) return 0;
     const std::size_t length = std::strlen(text);

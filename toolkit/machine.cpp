@@ -43,6 +43,9 @@ public:
         return px;
     }
     int text_unit(const char* text) override { return sf_text_unit(text); }
+    int text_columns(const char* text, std::size_t length, unsigned attr) override {
+        return sf_text_columns(text, length, attr);
+    }
     void rect_clear(int x, int y, int width, int height) override {
         sf_rect_clear(x, y, width, height);
     }

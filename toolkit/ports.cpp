@@ -228,18 +228,9 @@ int text_width(const char* text) {
     if (g_current->text_mode < 0) return length * g_cell_width;
     if (g_current->text_mode == 0) return length * font_char_width();
     display().font_select(g_current->text_mode);
-    int units = 0;
-    for (const char* p = text; *p;) {
-        int n = display().text_unit(p);
-        if (n < 1) n = 1;
-        // In-text codes take no room.
-        bool code = p[0] == '|' && n > 1 && p[1] != '|';
-        if (!code) ++units;
-        p += n;
-        if (p > text + length) break;
-    }
-    int width = units * font_char_width();
-    return (g_current->attr & 4) ? 2 * width : width;
+    return display().text_columns(text, static_cast<std::size_t>(length),
+                                  static_cast<unsigned>(g_current->attr)) *
+           font_char_width();
 }
 
 int char_length(const char* p) {

@@ -58,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            size - 3 - font_length);
     sf_goto(1 + (flags & 7), 1);
     sf_put_text_n(text.data(), text.size());
+    sf_text_columns(text.data(), text.size(), flags & 0x80 ? 0x7F : 0);
     for (std::size_t i = 0; i < text.size(); ++i)
         sf_text_unit(text.c_str() + i);
     return 0;

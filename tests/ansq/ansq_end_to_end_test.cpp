@@ -190,6 +190,8 @@ const Case cases[] = {
     {"word_list_collating_sequence", 0, {"    Main Sequence:       a=A b c ch d\n"}},
     {"word_list_rejected_sequences", 0,
      {"\n    ***Duplicate collating sequence element.***\n\n",
+      "***\n\n\nCOLLATING SEQUENCE:\n    Upper and lower case are considered not equal.\n"
+      "    Words will be sorted from the left side.\n    Main Sequence:       a b b\n",
       "\n    ***Too many sequence elements.***\n\n",
       "\n    ***Main collating sequence required.***\n\n",
       "      You must have a Main Sequence!\n",
@@ -226,7 +228,9 @@ const Case cases[] = {
       "    Fields whose text is excluded: \\t\n"}},
     // Answers refused and asked again
     {"answers_checked", 0,
-     {"    Bad number\n", "    Must be yes or no\n", "    Too long\n", "    Invalid marker\n"}},
+     {"    Bad number\n", "    Must be yes or no\n", "    Too long\n", "    Invalid marker\n",
+      "  Output file [SCREEN:]?     A file name cannot contain blanks.\n  Output file [SCREEN:]? ",
+      "  Special characters font file?     A file name cannot contain blanks.\n"}},
     // Writing over an existing file, and the end of the input
     {"existing_file_replaced", 0, {"\nout.ans exists.  Do you want to delete the existing file [Yes]? "},
      {}, "existing.txt"},

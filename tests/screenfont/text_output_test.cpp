@@ -2,6 +2,8 @@
 // font with overstrike, and measuring.
 #include "screen_test_util.h"
 
+#include <cstring>
+
 using namespace sftest;
 
 namespace {
@@ -260,6 +262,30 @@ TEST_F(Text, OverstrikeBuildsOneCell) {
     EXPECT_EQ(sf_text_unit("o."), 1);
     EXPECT_EQ(sf_text_unit("^^"), 1);
     EXPECT_EQ(sf_put_text_n("sss", 1), 1);
+}
+
+TEST_F(Text, ColumnsAreCountedAsTheTextIsLaidOut) {
+    ASSERT_TRUE(open("vga", 1, 0, 8));
+    font(overstrike_font());
+    sf_set_flags(SF_FLAG_CODES);
+    struct Case {
+        const char* text;
+        unsigned attr;
+        int columns;
+    };
+    for (const Case& c : {Case{"o.", 0, 1}, Case{"o..", 0, 2}, Case{"^o.s", 0, 2}, Case{"^^", 0, 2},
+                          Case{"ab", SF_ATTR_DOUBLE, 4}, Case{"s|eo.|r", 0, 3}, Case{"||x", 0, 2},
+                          Case{"", 0, 0}}) {
+        SCOPED_TRACE(c.text);
+        sf_attr_set(c.attr, 0);
+        sf_goto(1, 5);
+        EXPECT_EQ(sf_text_columns(c.text, std::strlen(c.text), c.attr), c.columns);
+        EXPECT_EQ(sf_put_text(c.text), c.columns) << "drawing advances as far";
+    }
+    EXPECT_EQ(sf_text_columns("o.s", 2, 0), 1) << "only the given length";
+    EXPECT_EQ(sf_attr_get(1), 0u) << "codes change only the copy";
+    sf_unload_font();
+    EXPECT_EQ(sf_text_columns("o.|bs", 5, 0), 3) << "without a font: bytes and codes";
 }
 
 // A compiled font whose one glyph (key "g") is 16 x 32 pixels, larger than an 8 x 8 cell.

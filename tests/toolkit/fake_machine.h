@@ -57,6 +57,9 @@ public:
     void char_at(int ch, int x, int y, unsigned attr) override;
     int text_at(int x, int y, const char* text, std::size_t length, int font) override;
     int text_unit(const char* text) override { return *text ? 1 : 0; }
+    int text_columns(const char*, std::size_t length, unsigned attr) override {
+        return static_cast<int>(length) * (attr & 4 ? 2 : 1);
+    }
     void rect_clear(int x, int y, int width, int height) override;
     void rect_invert(int, int, int, int) override {}
     void scroll_h(int, int, int, int, int) override {}

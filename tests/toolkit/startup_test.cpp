@@ -12,6 +12,7 @@
 #include "platform/pc/bios.h"
 #include "platform/pc/frame.h"
 #include "platform/pc/pc.h"
+#include "screenfont/screenfont.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,25 @@ TEST_F(DrawingTest, ThePenAndTextWidthsInEachTextMode) {
     pen_get(&y, &x);
     EXPECT_EQ(y, cell_height());
     EXPECT_EQ(x, cell_width());
+}
+
+TEST_F(DrawingTest, ScreenFontTextIsMeasuredAsItIsDrawn) {
+    // In the sample font a diacritic typed after its letter is laid over it: one cell.
+    ASSERT_EQ(sf_load_font(nullptr, YX_BIN_DIR "/PHONETIC.CHR"), 1);
+    colors_set(15, 4);
+    text_mode_set(1);
+    for (const char* text : {"e`'", "a`-`'n", "e=s", "x"}) {
+        SCOPED_TRACE(text);
+        pen_move_to(0, 0);
+        draw_text(text);
+        int y = 0, x = 0;
+        pen_get(&y, &x);
+        EXPECT_EQ(text_width(text), x);
+    }
+    EXPECT_EQ(text_width("e`'"), cell_width());
+    attr_set(4);
+    EXPECT_EQ(text_width("e`'"), 2 * cell_width());
+    sf_unload_font();
 }
 
 TEST_F(DrawingTest, AGlyphRowOfTwoDrawsOnlyItsEnds) {

@@ -25,6 +25,8 @@ public:
     // the text cursor afterwards.
     virtual int text_at(int x, int y, const char* text, std::size_t length, int font) = 0;
     virtual int text_unit(const char* text) = 0; // bytes of the next displayed unit
+    // Cells that screen-font text takes with the attribute bits (overstruck glyphs share one).
+    virtual int text_columns(const char* text, std::size_t length, unsigned attr) = 0;
     virtual void rect_clear(int x, int y, int width, int height) = 0;
     virtual void rect_invert(int x, int y, int width, int height) = 0;
     virtual void scroll_h(int dx, int x, int y, int width, int height) = 0;
