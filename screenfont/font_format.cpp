@@ -1,9 +1,9 @@
 // Reading .CHR and .FNT screen fonts into compiled blocks, checking blocks, and matching.
 #include "screenfont/internal/font_format.h"
 
+#include "platform/dos/names.h"
 #include "screenfont/font.h"
 #include "screenfont/internal/state.h"
-#include "platform/dos/names.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -35,28 +35,12 @@ std::vector<std::uint8_t> chr_text(std::span<const std::uint8_t> file, std::size
     int bitmap_left = 0;
     bool escaped = false; // the byte after 225 in a definition is taken as it is
     std::size_t held = 0; // end marks not yet known to be followed by other bytes
-    for (std::size_t i = pos; i < file.size(); ++i) {
-        std::uint8_t b = file[i];
-        if (bitmap_left > 0) {
-            if (b == CHR_HIGH) {
-                if (i + 1 >= file.size()) break;
-                b = high(file[++i]);
-            }
-            text.push_back(b);
-            --bitmap_left;
-            continue;
-        }
-        if (b == END_MARK) {
-            ++held;
-            continue;
-        }
-        text.insert(text.end(), held, END_MARK);
-        held = 0;
+    auto step = [&](std::uint8_t b) {
         text.push_back(b);
         if (b == CHR_ENTRY) {
             state = State::KeyFirst;
             escaped = false;
-            continue;
+            return;
         }
         switch (state) {
         case State::Outside:
@@ -77,6 +61,27 @@ std::vector<std::uint8_t> chr_text(std::span<const std::uint8_t> file, std::size
             }
             break;
         }
+    };
+    for (std::size_t i = pos; i < file.size(); ++i) {
+        std::uint8_t b = file[i];
+        if (bitmap_left > 0) {
+            if (b == CHR_HIGH) {
+                if (i + 1 >= file.size()) break;
+                b = high(file[++i]);
+            }
+            text.push_back(b);
+            --bitmap_left;
+            continue;
+        }
+        if (b == END_MARK) {
+            ++held;
+            continue;
+        }
+        // Marks followed by other bytes are kept, and take their place in the entry (a key's
+        // first byte, the byte after an escape) like any other byte.
+        for (; held > 0; --held)
+            step(END_MARK);
+        step(b);
     }
     return text;
 }
@@ -92,7 +97,8 @@ namespace {
 
 // The largest size, halving from `size`, that `check` lets through; 0 when none.
 std::size_t halving(std::size_t size, std::size_t unit, AllocationCheck check) {
-    while (size > 0 && check && check(size * unit)) size /= 2;
+    while (size > 0 && check && check(size * unit))
+        size /= 2;
     return size;
 }
 
