@@ -70,6 +70,7 @@ struct Answers {
     // \cseq
     bool case_equal = false;
     bool from_right = false;
+    char equiv_char = '='; // joins equivalent spellings in an entry
     List seq_main, seq_secondary, seq_ignore, seq_break;
 
     // \matc, \clas, \iseg

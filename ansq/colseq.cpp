@@ -56,7 +56,8 @@ struct Builder {
 
 } // namespace
 
-int check_sequence(const Answers& a, char equiv_char) {
+int check_sequence(const Answers& a) {
+    const char equiv_char = a.equiv_char;
     if (a.seq_main.empty()) return seq_no_main;
     if (a.seq_main.size() > max_sequence_entries || a.seq_secondary.size() > max_sequence_entries)
         return seq_too_many;

@@ -22,7 +22,7 @@ constexpr int max_element_length = 64;
 constexpr size_t max_sequence_entries = 224;
 
 // Builds the sequence of the answers and returns the error number (0 when it is sound).
-int check_sequence(const Answers& a, char equiv_char = '=');
+int check_sequence(const Answers& a);
 
 // Prints the message of an error number.
 void report_sequence_error(int error);

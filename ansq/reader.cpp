@@ -116,7 +116,8 @@ int flag(long n) {
 }
 
 void read_cseq_lists(Scanner& sc, Answers& a) {
-    sc.value(); // another writer's equivalence character
+    std::string equiv = sc.value(); // written only when it is not "="
+    a.equiv_char = equiv.empty() || static_cast<unsigned char>(equiv[0]) <= ' ' ? '=' : equiv[0];
     a.seq_main.clear();
     a.seq_secondary.clear();
     a.seq_ignore.clear();
@@ -135,18 +136,19 @@ void read_cseq_lists(Scanner& sc, Answers& a) {
     }
 }
 
+// A damaged field may end early; the items it lacks keep their defaults, so that no empty
+// item is written back.
 Output read_output(Scanner& sc) {
     Output o;
     o.std_format = sc.number() != 0;
-    o.file = sc.value();
-    o.word_marker = sc.marker();
-    o.freq_marker = sc.marker();
-    o.ref_marker = sc.marker();
-    o.line_length = static_cast<int>(sc.number());
-    o.columns = static_cast<int>(sc.number());
-    o.page_length = static_cast<int>(sc.number());
-    o.spacing = static_cast<int>(sc.number());
-    o.sheet_fed = sc.number() != 0;
+    if (!sc.at_field()) o.file = sc.value();
+    for (std::string* m : {&o.word_marker, &o.freq_marker, &o.ref_marker}) {
+        if (!sc.at_field()) *m = sc.marker();
+    }
+    for (int* n : {&o.line_length, &o.columns, &o.page_length, &o.spacing}) {
+        if (!sc.at_field()) *n = static_cast<int>(sc.number());
+    }
+    if (!sc.at_field()) o.sheet_fed = sc.number() != 0;
     if (sc.sub_field('h')) o.header = sc.lines(false);
     return o;
 }
@@ -195,7 +197,9 @@ void read_rsel(Scanner& sc, Answers& a) {
             c.flags = static_cast<int>(sc.number()) & 0x07;
             if (!(c.flags & crit_anywhere)) c.marker = sc.marker();
             c.text = sc.rest_of_line();
-            a.criteria.push_back(c);
+            // A test that names neither a field nor a text selects nothing: dropped.
+            bool names_something = (c.flags & crit_anywhere) ? !c.text.empty() : !c.marker.empty();
+            if (names_something) a.criteria.push_back(c);
         } else {
             break;
         }
@@ -222,9 +226,11 @@ void read_ffrm(Scanner& sc, Answers& a) {
             std::string t = sc.rest_of_line();
             if (!a.formatting.empty()) a.formatting.back().after = t;
         } else {
-            return;
+            break;
         }
     }
+    // A record without its marker formats no field: dropped.
+    std::erase_if(a.formatting, [](const FormatField& f) { return f.marker.empty(); });
 }
 
 void read_wsel(Scanner& sc, Answers& a) {
@@ -264,7 +270,7 @@ bool read_field(const std::string& name, Scanner& sc, Answers& a, int& outputs) 
         a.from_right = sc.number() != 0;
         read_cseq_lists(sc, a);
     } else if (key == "dr") {
-        a.drev_marker = sc.marker();
+        if (!sc.at_field()) a.drev_marker = sc.marker();
         a.drev_divider = static_cast<int>(sc.number()) & 0xff;
         a.drev_before.clear();
         a.drev_after.clear();
@@ -373,6 +379,7 @@ SequenceReadResult read_sequence_text(const std::string& text, Answers& a) {
         read_cseq_lists(sc, scratch);
         a.case_equal = flags[0];
         a.from_right = flags[1];
+        a.equiv_char = scratch.equiv_char;
         a.seq_main = scratch.seq_main;
         a.seq_secondary = scratch.seq_secondary;
         a.seq_ignore = scratch.seq_ignore;

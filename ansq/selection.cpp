@@ -91,9 +91,9 @@ void show_begin_char(const Answers& a) {
 
 // "a = A" means the same as "a=A", but only the second form survives in the answer file,
 // where blanks separate the entries.
-std::string joined_equivalents(std::string entry) {
+std::string joined_equivalents(std::string entry, char equiv) {
     for (size_t i = 1; i < entry.size(); ++i) {
-        if (entry[i] != '=') continue;
+        if (entry[i] != equiv) continue;
         if (i + 1 < entry.size() && entry[i + 1] == ' ') entry.erase(i + 1, 1);
         if (entry[i - 1] == ' ' && i >= 2) {
             entry.erase(i - 1, 1);
@@ -121,15 +121,15 @@ List split_at_blanks(const List& answers) {
     return entries;
 }
 
-// Asks one sequence list anew.
-void ask_sequence_list(List& list, const char* name, bool required, bool equivalents) {
+// Asks one sequence list anew; equiv is the equivalence character of its entries, 0 for none.
+void ask_sequence_list(List& list, const char* name, bool required, char equiv) {
     if (!ask_yes_no(false, fmt("  Do you want to change the %s", name))) return;
     list.clear();
     for (;;) {
         ask_text_list(list, fmt("    %s element", name), "no more");
-        if (equivalents) {
+        if (equiv) {
             for (auto& entry : list)
-                entry = joined_equivalents(entry);
+                entry = joined_equivalents(entry, equiv);
         }
         list = split_at_blanks(list);
         if (!required || !list.empty()) return;
@@ -245,10 +245,10 @@ void ask_sequence_questions(Answers& a, bool after_display) {
     }
     a.case_equal = ask_yes_no(a.case_equal, "  Do you want upper & lower case equal");
     a.from_right = !ask_yes_no(!a.from_right, "  Do you want words sorted from the left side");
-    ask_sequence_list(a.seq_main, "Main Sequence", true, true);
-    ask_sequence_list(a.seq_secondary, "Secondary Sequence", false, true);
-    ask_sequence_list(a.seq_ignore, "Ignore Sequence", false, false);
-    ask_sequence_list(a.seq_break, "Word Break Sequence", false, false);
+    ask_sequence_list(a.seq_main, "Main Sequence", true, a.equiv_char);
+    ask_sequence_list(a.seq_secondary, "Secondary Sequence", false, a.equiv_char);
+    ask_sequence_list(a.seq_ignore, "Ignore Sequence", false, 0);
+    ask_sequence_list(a.seq_break, "Word Break Sequence", false, 0);
 }
 
 void ask_collating_sequence(Answers& a) {

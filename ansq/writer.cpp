@@ -90,7 +90,9 @@ std::string answer_file_text(const Answers& a) {
     Text t;
     if (a.id) write_id(t, *a.id);
     if (!a.seq_main.empty()) {
-        t.line(fmt("\\cseq %d %d", a.case_equal ? 1 : 0, a.from_right ? 1 : 0));
+        std::string cseq = fmt("\\cseq %d %d", a.case_equal ? 1 : 0, a.from_right ? 1 : 0);
+        if (a.equiv_char != '=') cseq += fmt(" %c", a.equiv_char);
+        t.line(cseq);
         t.list("\\m ", a.seq_main);
         t.list("\\s ", a.seq_secondary);
         t.list("\\i ", a.seq_ignore);

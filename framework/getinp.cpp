@@ -369,54 +369,106 @@ int read_token(const Sequence* sequence, std::size_t size) {
     return g_token_kind = main_element ? kTokenWord : kTokenOther;
 }
 
-// Reads the next token for the record builder. Text that needs no element look-up is taken a
-// run at a time: the words and other characters up to the next marker, look-up or the end of
-// the held characters become one token, which the field gets as it would get them token by
-// token. A run ends before a word it cannot hold whole, so read_token still cuts and reports
-// a word that is too long.
-int read_text(const Sequence* sequence, std::size_t size) {
+// What the record builder's text scan needs to know of each character, for the sequence and
+// markers in use (made again when either changes).
+constexpr std::uint8_t kScanWord = 1;   // a one-character element: part of a word
+constexpr std::uint8_t kScanMarker = 2; // starts a marker token
+constexpr std::uint8_t kScanLookUp = 4; // may begin a longer element
+struct ScanTable {
+    bool made = false;
+    std::uint8_t classes[256] = {}; // the sequence's classes it was made from
+    int marker_first[3] = {};
+    std::uint8_t kind[256] = {};
+};
+ScanTable g_scan;
+
+void update_scan_table(const Sequence* sequence) {
     note_marker_starts();
-    if (g_pending < 0 || g_element_left != 0 || is_marker_start(g_pending)) {
-        return read_token(sequence, size);
+    if (g_scan.made && std::memcmp(g_scan.classes, sequence->char_class, 256) == 0 &&
+        std::equal(g_marker_first, g_marker_first + 3, g_scan.marker_first)) {
+        return;
     }
+    g_scan.made = true;
+    std::memcpy(g_scan.classes, sequence->char_class, 256);
+    std::copy(g_marker_first, g_marker_first + 3, g_scan.marker_first);
+    for (int c = 0; c < 256; ++c) {
+        std::uint8_t cls = sequence->char_class[c];
+        g_scan.kind[c] = static_cast<std::uint8_t>(
+            (is_marker_start(c) ? kScanMarker : 0) | (cls == kLookUp ? kScanLookUp : 0) |
+            (cls != kLookUp && cls != kBreak ? kScanWord : 0));
+    }
+}
+
+// The length of the plain text that starts with the pending character: the words and other
+// characters up to the next marker, element look-up or the end of the held characters, which
+// the field takes as it would take them token by token. It ends before a word that may go on
+// past it, and before a word longer than the token room (read_token cuts and reports that
+// one). 0 when the next token needs read_token.
+std::size_t plain_text_length(std::size_t size) {
+    if (g_pending < 0 || g_element_left != 0 || is_marker_start(g_pending)) return 0;
     const std::size_t keep = size >= 3 ? size - 2 : 1;
-    const std::uint8_t* classes = sequence->char_class;
-    const char* text = g_ahead + g_read; // the characters after the pending one
-    const std::size_t held = g_held - g_read;
-    // Run positions: 0 is the pending character, i is text[i - 1].
-    bool in_word = g_pending_class != kBreak;
-    std::size_t word_start = 0; // where the last word began
-    std::size_t take = 0;       // the run's characters that form whole tokens
-    for (std::size_t i = 1;; ++i) {
-        if (in_word && i - word_start > keep) {
-            take = word_start; // a word that read_token cuts
-            break;
+    const char* text = g_ahead + g_read - 1; // the pending character is text[0]
+    const std::size_t held = g_held - g_read + 1;
+    auto kind = [text](std::size_t i) { return g_scan.kind[static_cast<unsigned char>(text[i])]; };
+    auto is_word = [&](std::size_t i) {
+        return i == 0 ? g_pending_class != kBreak : (kind(i) & kScanWord) != 0;
+    };
+    std::size_t n = 1;
+    while (n < held && !(kind(n) & (kScanMarker | kScanLookUp)))
+        ++n;
+    if (n > keep) {
+        // Up to the first word that is too long, if there is one.
+        std::size_t word = is_word(0) ? 1 : 0; // the length of the word that ends at i
+        for (std::size_t i = 1; i < n; ++i) {
+            // word + 1 after a word character, else 0 (a mask: the branch would be mispredicted
+            // at every word's ends).
+            word = (word + 1) & (0 - std::size_t(kind(i) & kScanWord));
+            if (word > keep) return i + 1 - word;
         }
-        if (i - 1 == held) {
-            take = in_word ? word_start : i; // the word may go on in the next characters
-            break;
-        }
-        auto c = static_cast<unsigned char>(text[i - 1]);
-        if (is_marker_start(c)) {
-            take = i;
-            break;
-        }
-        std::uint8_t cls = classes[c];
-        if (cls == kLookUp) {
-            take = in_word ? word_start : i; // the element may belong to the word
-            break;
-        }
-        bool word = cls != kBreak;
-        if (word && !in_word) word_start = i;
-        in_word = word;
     }
-    if (take == 0) return read_token(sequence, size);
-    g_token.clear();
-    g_token.push_back(static_cast<char>(g_pending));
-    g_token.append(text, take - 1);
-    g_read += take - 1;
-    advance(sequence);
-    return g_token_kind = kTokenOther;
+    if (n < held && (kind(n) & kScanMarker)) return n; // a marker ends any word
+    // A word just before a look-up or the end may go on: the run ends before it.
+    while (n > 0 && is_word(n - 1))
+        --n;
+    return n;
+}
+
+// Adds text to the record's last field.
+bool append_to_field(const char* text, std::size_t n) {
+    auto* field = static_cast<char*>(g_record->slot[g_record->count]);
+    std::size_t used = g_last_field_used;
+    std::size_t need = used + n + 1;
+    if (need > g_last_field_room) {
+        std::size_t room = g_last_field_room * 2 > need ? g_last_field_room * 2 : need;
+        void* grown = tag_realloc(field, room, __FILE__, __LINE__);
+        if (grown == nullptr) return false;
+        field = static_cast<char*>(grown);
+        g_record->slot[g_record->count] = field;
+        g_last_field_room = room;
+    }
+    std::memcpy(field + used, text, n);
+    field[used + n] = 0;
+    g_last_field_used = need - 1;
+    return true;
+}
+
+// Appends the plain text after the pending character to the record's last field, a run at a
+// time (see plain_text_length). False when memory ran out: the run not added is then the
+// current token, which the next call puts into the record first.
+bool append_plain_text(const Sequence* sequence, std::size_t size) {
+    while (std::size_t n = plain_text_length(size)) {
+        const char* text = g_ahead + g_read - 1;
+        if (!append_to_field(text, n)) {
+            g_token.clear();
+            g_token.append(text, n);
+            g_read += n - 1;
+            advance(sequence);
+            return false;
+        }
+        g_read += n - 1;
+        advance(sequence);
+    }
+    return true;
 }
 
 void copy_out(char* buffer, std::size_t size) {
@@ -442,20 +494,7 @@ bool put_token() {
         g_new_field = false;
         return true;
     }
-    auto* field = static_cast<char*>(g_record->slot[g_record->count]);
-    std::size_t used = g_last_field_used;
-    std::size_t need = used + g_token.size() + 1;
-    if (need > g_last_field_room) {
-        std::size_t room = g_last_field_room * 2 > need ? g_last_field_room * 2 : need;
-        void* grown = tag_realloc(field, room, __FILE__, __LINE__);
-        if (grown == nullptr) return false;
-        field = static_cast<char*>(grown);
-        g_record->slot[g_record->count] = field;
-        g_last_field_room = room;
-    }
-    std::memcpy(field + used, g_token.c_str(), g_token.size() + 1);
-    g_last_field_used = need - 1;
-    return true;
+    return append_to_field(g_token.data(), g_token.size());
 }
 
 } // namespace
@@ -494,13 +533,14 @@ int read_record(const Sequence* sequence, List** record, char* buffer, std::size
         g_new_field = true;
     }
     *record = g_record;
+    update_scan_table(sequence);
     // The buffer gets the token the record stopped at (its own copy is made only then).
     for (;;) {
-        if (!put_token()) {
+        if (!put_token() || !append_plain_text(sequence, size)) {
             copy_out(buffer, size);
             return 1;
         }
-        int kind = read_text(sequence, size);
+        int kind = read_token(sequence, size);
         if (kind == kTokenEnd) {
             copy_out(buffer, size);
             g_new_record = true;

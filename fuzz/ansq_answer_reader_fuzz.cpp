@@ -24,8 +24,8 @@ int kivo_error(const ansq::Answers& a) {
     };
     ::List* lists[] = {make(a.seq_main), make(a.seq_secondary), make(a.seq_ignore),
                        make(a.seq_break)};
-    Sequence* seq =
-        build_sequence(a.case_equal, a.from_right, lists[0], lists[1], lists[2], lists[3], '=');
+    Sequence* seq = build_sequence(a.case_equal, a.from_right, lists[0], lists[1], lists[2],
+                                   lists[3], a.equiv_char);
     int error = seq ? 0 : sequence_error;
     free_sequence(seq);
     for (::List* l : lists)

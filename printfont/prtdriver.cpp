@@ -834,6 +834,15 @@ void driver_put(std::uint8_t byte) {
     handle(byte);
 }
 
+void prt_internal::driver_put_bytes(const char* bytes, std::size_t n) {
+    if (!d.desc) {
+        write_bytes(bytes, n);
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        handle(static_cast<std::uint8_t>(bytes[i]));
+}
+
 bool prt_close() {
     if (d.desc) {
         flush_utf8();

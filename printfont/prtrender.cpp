@@ -257,6 +257,20 @@ void print_pass() {
     std::string_view s = g.line;
     std::size_t i = 0;
     while (i < s.size()) {
+        // Without a font, and with nothing to do between the characters, the text up to the
+        // next code goes out as it is.
+        if (g.pass == 0 && font_slot(g.font) == nullptr &&
+            !(g.line_passes > 1 && g.underline && !g.underline_on)) {
+            std::size_t end = i;
+            while (end < s.size() && s[end] != '|' &&
+                   static_cast<std::uint8_t>(s[end]) != kCodeByte)
+                ++end;
+            if (end > i) {
+                driver_put_bytes(s.data() + i, end - i);
+                i = end;
+                continue;
+            }
+        }
         std::optional<PrtGlyph> glyph = find_glyph(s.substr(i), g.font);
         const char c = s[i];
         if ((c == '|' || static_cast<std::uint8_t>(c) == kCodeByte) &&
@@ -370,19 +384,21 @@ void renderer_output_closing() {}
 using namespace prt_internal;
 
 void prt_write(std::string_view text) {
-    for (char c : text) {
-        if (c == '\n') {
+    while (!text.empty()) {
+        std::size_t end = 0;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\f')
+            ++end;
+        g.line.append(text.substr(0, end));
+        if (end == text.size()) return;
+        if (text[end] == '\n') {
             print_line();
             g.line.clear();
-        } else if (c == '\f') {
+        } else {
             if (!g.line.empty()) print_line();
             g.line.clear();
             page_break();
-        } else {
-            if (g.line.capacity() == g.line.size())
-                g.line.reserve(std::max<std::size_t>(1024, g.line.size() + 128));
-            g.line += c;
         }
+        text.remove_prefix(end + 1);
     }
 }
 

@@ -32,7 +32,8 @@ public:
     std::vector<char> rbuf; // raw bytes read ahead
     size_t rpos = 0;
     size_t rlen = 0;
-    std::string wbuf; // bytes to write (already translated)
+    size_t rbuf_ctrl_z = 0; // where the first Ctrl-Z of rbuf is (rlen when there is none)
+    std::string wbuf;       // bytes to write (already translated)
 };
 
 namespace {
@@ -107,6 +108,8 @@ bool refill(Stream* s) {
     int err = read(s->handle, s->rbuf.data(), s->rbuf.size(), done);
     s->rpos = 0;
     s->rlen = done;
+    const void* z = std::memchr(s->rbuf.data(), 0x1A, done);
+    s->rbuf_ctrl_z = z ? size_t(static_cast<const char*>(z) - s->rbuf.data()) : done;
     if (err != kOk) {
         s->error = true;
         g_last_error = err;
@@ -147,14 +150,27 @@ int get(Stream* s) {
     return c;
 }
 
-// The length of the start of bytes[0, n) that text mode passes on unchanged: up to the first
-// CR (a CR LF becomes "\n") or Ctrl-Z (the end of the text).
-size_t plain_text_length(const char* bytes, size_t n) {
-    if (const void* cr = std::memchr(bytes, '\r', n))
-        n = size_t(static_cast<const char*>(cr) - bytes);
-    if (const void* z = std::memchr(bytes, 0x1A, n))
-        n = size_t(static_cast<const char*>(z) - bytes);
-    return n;
+// Copies read-ahead text to out (at most room bytes) as get() would return it: plain bytes, and
+// each CR LF that is held whole as "\n". Stops before a Ctrl-Z, a lone CR and a CR at the end
+// of the buffer, which get() deals with. Returns the bytes copied.
+size_t copy_text(Stream* s, char* out, size_t room) {
+    if (s->rpos >= s->rbuf_ctrl_z) return 0;
+    const char* b = s->rbuf.data() + s->rpos;
+    const size_t avail = std::min(s->rlen, s->rbuf_ctrl_z) - s->rpos;
+    size_t in = 0, done = 0;
+    while (in < avail && done < room) {
+        size_t want = std::min(avail - in, room - done);
+        const auto* cr = static_cast<const char*>(std::memchr(b + in, '\r', want));
+        size_t k = cr ? size_t(cr - (b + in)) : want;
+        std::memcpy(out + done, b + in, k);
+        in += k;
+        done += k;
+        if (!cr || done == room || in + 1 >= avail || b[in + 1] != '\n') break;
+        out[done++] = '\n';
+        in += 2;
+    }
+    s->rpos += in;
+    return done;
 }
 
 int put_bytes(Stream* s, const char* data, size_t n) {
@@ -165,9 +181,12 @@ int put_bytes(Stream* s, const char* data, size_t n) {
     }
     if (s->rlen > s->rpos || s->pushed >= 0) drop_reads(s);
     if (s->text && s->crlf) {
-        for (size_t i = 0; i < n; ++i) {
-            if (data[i] == '\n') s->wbuf += '\r';
-            s->wbuf += data[i];
+        for (const char *p = data, *end = data + n; p < end;) {
+            const auto* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            s->wbuf.append(p, nl ? size_t(nl - p) : size_t(end - p));
+            if (!nl) break;
+            s->wbuf += "\r\n";
+            p = nl + 1;
         }
     } else {
         s->wbuf.append(data, n);
@@ -383,14 +402,16 @@ size_t fread(void* buffer, size_t size, size_t count, Stream* s) {
     char* p = static_cast<char*>(buffer);
     size_t total = size * count, n = 0;
     while (n < total) {
-        // Fast path: copy the bytes that need no translation straight from the buffer.
+        // Fast path: copy straight from the buffer.
         if (s->pushed < 0 && s->rpos < s->rlen && s->readable && !s->ctrl_z) {
-            const char* b = s->rbuf.data() + s->rpos;
             size_t k = std::min(s->rlen - s->rpos, total - n);
-            if (s->text) k = plain_text_length(b, k);
-            if (k > 0) {
-                std::memcpy(p + n, b, k);
+            if (s->text) {
+                k = copy_text(s, p + n, k);
+            } else {
+                std::memcpy(p + n, s->rbuf.data() + s->rpos, k);
                 s->rpos += k;
+            }
+            if (k > 0) {
                 n += k;
                 continue;
             }

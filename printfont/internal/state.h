@@ -2,6 +2,7 @@
 // renderer (prtrender.cpp) and the printer driver (prtdriver.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ void driver_spacing(int value);
 void renderer_output_opened();
 // Called by prt_close before the output goes: nothing further is buffered there.
 void renderer_output_closing();
+// Feeds bytes of the rendered stream to the driver: driver_put for each, in one write when
+// there is no description.
+void driver_put_bytes(const char* bytes, std::size_t n);
 
 // Reads a little-endian 16-bit word.
 inline unsigned le16(const std::uint8_t* p) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "ansq/colseq.h"
 #include "ansq/reader.h"
 #include "ansq/writer.h"
 
@@ -89,6 +90,34 @@ TEST(AnswerFileReader, UnderstandsTheOtherWritersForms) {
     ASSERT_TRUE(a.out2);
     EXPECT_EQ(a.out2->header, "Page\n  header\n");
     EXPECT_EQ(a.marker_changes, (List{"\\a", "\\b"})); // an odd marker has no partner
+}
+
+// Another writer's equivalence character is kept: the sequence is checked and written with it.
+TEST(AnswerFileReader, KeepsTheEquivalenceCharacterOfTheSequence) {
+    Answers a;
+    set_empty(a);
+    std::string text = "\\cseq 1 0 /\n\\m a/b c \n\\inp 81 3 w 6 0 6 0\n"
+                       "\\out 0 SCREEN: w c r 79 0 0 0 0\n\\wlis 0\n";
+    ASSERT_TRUE(read_answer_text(text, a).ok);
+    EXPECT_EQ(a.equiv_char, '/');
+    EXPECT_EQ(answer_file_text(a), text);
+    EXPECT_EQ(check_sequence(a), seq_ok);
+    a.seq_main.push_back("b"); // b is one of the spellings of the first entry
+    EXPECT_EQ(check_sequence(a), seq_duplicate);
+}
+
+// Fields cut short keep the defaults of what they lack; nothing empty is written back.
+TEST(AnswerFileReader, FieldsCutShortAreWrittenWhole) {
+    Answers a;
+    set_defaults(a, Program::reversal);
+    ASSERT_TRUE(
+        read_answer_text("\\out 0 out.txt\n\\drev\n\\rsel\n\\s 0\n\\s 4\n\\ffrm |\n\\f\n\\b x\n", a)
+            .ok);
+    std::string text = answer_file_text(a);
+    EXPECT_NE(text.find("\n\\out 0 out.txt w c r 79 0 0 0 0\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n\\drev w 0\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\\rsel"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\\ffrm"), std::string::npos) << text;
 }
 
 TEST(AnswerFileReader, SkipsUnknownFieldsAndRefusesStrayTokens) {

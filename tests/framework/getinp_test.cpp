@@ -305,6 +305,36 @@ TEST(RecordInput, MemoryFailureKeepsWhatWasGathered) {
         testing::ExitedWithCode(0), "");
 }
 
+TEST(RecordInput, TextThatFoundNoRoomIsAddedByTheNextCall) {
+    Sequence94 d;
+    Dir dir;
+    std::string text = "\\w";
+    for (int i = 0; i < 20; ++i)
+        text += " words"; // more than the field's first block holds
+    text += "\n";
+    std::string name = dir.file("long", text + "\\w b\n");
+    EXPECT_EXIT(
+        {
+            std::freopen("/dev/null", "r", stdin);
+            use_files({name});
+            open_next_input(nullptr, "Input file? ");
+            char buffer[81];
+            List* record = nullptr;
+            // Blocks: the look-ahead buffer, the record list (two), the field; growing the
+            // field for its text fails.
+            setenv("YX_HEAP_FAIL", "5", 1);
+            int first = read_record(d.seq, &record, buffer, sizeof buffer);
+            bool kept =
+                first == 1 && record->count == 1 && std::string(record->get<char>(1)) == "\\w";
+            unsetenv("YX_HEAP_FAIL");
+            int second = read_record(d.seq, &record, buffer, sizeof buffer);
+            bool whole = second == 0 && record->count == 1 &&
+                         std::string(record->get<char>(1)) == text && std::string(buffer) == "\\w";
+            std::exit(kept && whole ? 0 : 9);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 TEST(InputFiles, NamesAskedAtTheTerminalAreKeptAndAnEmptyReplyEndsTheInput) {
     Sequence94 d;
     Dir dir;

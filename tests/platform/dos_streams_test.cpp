@@ -74,14 +74,14 @@ TEST(DosStreams, TextModeReadsCrLfLfAndStopsAtCtrlZ) {
 }
 
 TEST(DosStreams, FreadTranslatesWholeBlocks) {
-    // Larger than the read-ahead buffer, with a CR LF across its end, a lone CR, and a Ctrl-Z
-    // in the middle of the second block; read in odd-sized pieces.
+    // Larger than the read-ahead buffer, with a CR LF across its end, lone CRs (one just before
+    // the Ctrl-Z) and a Ctrl-Z in the middle of the second block; read in odd-sized pieces.
     ScratchDir dir;
     std::string raw = std::string(65535, 'a') + "\r\n" + std::string(1000, 'b') + "\rc\n" +
-                      std::string(3000, 'd') + "\x1A" + "after\r\n";
+                      std::string(3000, 'd') + "\r\x1A" + "after\r\n";
     write_file(dir / "big.txt", raw);
-    std::string text =
-        std::string(65535, 'a') + "\n" + std::string(1000, 'b') + "\rc\n" + std::string(3000, 'd');
+    std::string text = std::string(65535, 'a') + "\n" + std::string(1000, 'b') + "\rc\n" +
+                       std::string(3000, 'd') + "\r";
     struct Case {
         const char* mode;
         std::string expected;
