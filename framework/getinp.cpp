@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/coseq.h"
@@ -64,13 +65,11 @@ struct Token {
         bytes[length] = 0;
         return bytes.data();
     }
-    bool operator==(const char* text) const {
-        return std::strlen(text) == length && std::memcmp(text, bytes.data(), length) == 0;
-    }
+    std::string_view view() const { return {bytes.data(), length}; }
 };
 Token g_token;
 int g_token_kind = kTokenEnd;
-std::string g_last_marker;
+std::vector<char> g_last_marker = std::vector<char>(1); // NUL-terminated
 bool g_cut_reported = false;
 
 // Record state.
@@ -330,6 +329,20 @@ int read_token(const Sequence* sequence, std::size_t size) {
         g_token.push_back(static_cast<char>(g_pending));
         advance(sequence);
         if (backslash) {
+            // The characters that need no look-up are taken straight from the buffer.
+            if (g_pending >= 0 && !is_white(g_pending) && g_element_left == 0) {
+                const char* text = g_ahead + g_read;
+                std::size_t n = 0;
+                while (g_read + n < g_held && !is_white(text[n]) &&
+                       sequence->char_class[static_cast<unsigned char>(text[n])] != kLookUp)
+                    ++n;
+                if (g_token.size() + 1 + n <= keep) {
+                    g_token.push_back(static_cast<char>(g_pending));
+                    g_token.append(text, n);
+                    g_read += n;
+                    advance(sequence);
+                }
+            }
             bool cut = false;
             while (g_pending >= 0 && !is_white(g_pending)) {
                 if (g_token.size() < keep) {
@@ -341,7 +354,10 @@ int read_token(const Sequence* sequence, std::size_t size) {
             }
             if (cut) report_cut(keep);
         }
-        g_last_marker.assign(g_token.data(), g_token.size());
+        // A plain copy: markers are read for every field.
+        if (g_last_marker.size() < g_token.size() + 1) g_last_marker.resize(g_token.size() + 1);
+        std::memcpy(g_last_marker.data(), g_token.data(), g_token.size());
+        g_last_marker[g_token.size()] = 0;
         return g_token_kind = kTokenMarker;
     }
 
@@ -534,6 +550,7 @@ int read_record(const Sequence* sequence, List** record, char* buffer, std::size
     }
     *record = g_record;
     update_scan_table(sequence);
+    const std::string_view record_marker_text = marker_of_records();
     // The buffer gets the token the record stopped at (its own copy is made only then).
     for (;;) {
         if (!put_token() || !append_plain_text(sequence, size)) {
@@ -553,7 +570,7 @@ int read_record(const Sequence* sequence, List** record, char* buffer, std::size
                 return 0;
             }
             g_new_field = true;
-            if (g_token == marker_of_records()) {
+            if (g_token.view() == record_marker_text) {
                 copy_out(buffer, size);
                 g_new_record = true;
                 return 0;
@@ -563,7 +580,7 @@ int read_record(const Sequence* sequence, List** record, char* buffer, std::size
 }
 
 const char* last_marker() {
-    return g_last_marker.c_str();
+    return g_last_marker.data();
 }
 
 void reset_input() {
@@ -579,7 +596,7 @@ void reset_input() {
     g_pending_class = kBreak;
     g_token.clear();
     g_token_kind = kTokenEnd;
-    g_last_marker.clear();
+    g_last_marker.assign(1, 0);
     g_cut_reported = false;
     free_record(g_record);
     g_record = nullptr;

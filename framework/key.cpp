@@ -12,6 +12,8 @@ bool key_overflow = false;
 
 namespace {
 
+const char* const kNoMemoryForKey = "\nOut of memory in creating text key\n";
+
 // Reverses each line of text element by element into out (same length plus NUL).
 void reverse_lines(const Sequence* seq, const char* text, char* out) {
     std::size_t length = std::strlen(text);
@@ -163,23 +165,19 @@ KeyRecord* shrink_key_record(KeyRecord* record) {
 
 KeyRecord* make_text_key(const Sequence* sequence, const char* text, bool keep_text,
                          std::size_t size) {
+    // Without memory the run ends: a missing key would silently drop a bound of \rsel, and
+    // every record would pass the range.
     key_overflow = false;
     KeyRecord* record = key_internal::new_key_record(size);
-    if (record == nullptr) return nullptr;
-    if (make_key(sequence, record->key(), text, size) == nullptr && !key_overflow) {
-        free_key(record);
-        return nullptr;
-    }
+    if (record == nullptr) out_of_memory(kNoMemoryForKey);
+    if (make_key(sequence, record->key(), text, size) == nullptr) out_of_memory(kNoMemoryForKey);
     record = key_internal::shrink_key_record(record);
     if (keep_text) {
         std::size_t key_length = std::strlen(reinterpret_cast<const char*>(record->key()));
         std::size_t text_length = std::strlen(text);
         void* grown = tag_realloc(record, sizeof(KeyRecord) + key_length + 1 + text_length + 1,
                                   __FILE__, __LINE__);
-        if (grown == nullptr) {
-            free_key(record);
-            return nullptr;
-        }
+        if (grown == nullptr) out_of_memory(kNoMemoryForKey);
         record = static_cast<KeyRecord*>(grown);
         record->text = reinterpret_cast<char*>(record->key()) + key_length + 1;
         std::memcpy(record->text, text, text_length + 1);

@@ -29,8 +29,8 @@ struct KeyRecord {
     const unsigned char* key() const { return reinterpret_cast<const unsigned char*>(this + 1); }
 };
 
-// The key record of text (size as for make_key); nullptr without memory. With keep_text the
-// text is copied behind the key. A cut key prints the maximum key size warning.
+// The key record of text (size as for make_key). With keep_text the text is copied behind the
+// key. A cut key prints the maximum key size warning. Without memory the run ends (status 1).
 KeyRecord* make_text_key(const Sequence* sequence, const char* text, bool keep_text,
                          std::size_t size);
 // Bytewise unsigned comparison of the two keys: negative, 0 or positive.

@@ -265,6 +265,31 @@ TEST(SortKey, TextKeyRecordsCompareAndWarn) {
         free_key(k);
 }
 
+TEST(SortKey, TextKeyWithoutMemoryEndsTheRun) {
+    // A bound of a range with no key would restrict nothing, so the run ends instead. The
+    // allocations: the key record, the secondary values of make_key, the copy of the text.
+    Entries abc{"a", "b"};
+    Entries accents{"()", "'"};
+    struct Case {
+        const Entries* secondary;
+        bool keep_text;
+        const char* fail;
+    } cases[] = {{nullptr, false, "1"}, {&accents, false, "2"}, {nullptr, true, "2-"}};
+    for (const Case& c : cases) {
+        Seq seq(build_sequence(false, false, abc,
+                               c.secondary ? static_cast<const List*>(*c.secondary) : nullptr,
+                               nullptr, nullptr, '='));
+        EXPECT_EXIT(
+            {
+                setenv("YX_HEAP_FAIL", c.fail, 1);
+                make_text_key(seq, "ab", c.keep_text, 81);
+                std::exit(0);
+            },
+            testing::ExitedWithCode(1), "\nOut of memory in creating text key")
+            << c.fail;
+    }
+}
+
 TEST(CollatingSequence, LongerElementsLaterGrowTheScratchBuffer) {
     Entries shorter{"ab", "a"};
     Seq first(build_sequence(false, false, shorter, nullptr, nullptr, nullptr, '='));
