@@ -1,5 +1,6 @@
 // Fuzz target: a collating sequence and a text, both from the fuzzer's bytes, read as records;
-// each record is keyed and tested.
+// each record is keyed and tested, and the records must hold what the same text read token by
+// token gives (the record reader takes plain text a run at a time).
 //
 // Layout of the input: byte 0 flags (bit 0 case folding, bit 1 right to left, bit 2 a record
 // marker given as one character, bits 3-7 max_key_size / 8), then sequence entries one a line
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,6 +35,37 @@ List* make_list(std::vector<std::string>& texts) {
     for (auto& t : texts)
         list_insert(&list, t.data(), 0);
     return list;
+}
+
+using Records = std::vector<std::vector<std::string>>;
+
+// The records of the input gathered from its tokens: a marker equal to the record marker (any
+// marker, when it is one character) ends a record; with a backslash marker, other markers
+// begin fields and the other tokens go on the last field.
+Records records_from_tokens(const Sequence* seq, std::vector<char>& buffer, bool by_code) {
+    Records out;
+    bool open = false;
+    int kind;
+    while ((kind = next_input_token(seq, buffer.data(), buffer.size())) != kTokenEnd) {
+        std::string token = buffer.data();
+        if (by_code) {
+            if (kind == kTokenMarker) {
+                open = false;
+            } else if (!open) {
+                out.push_back({token});
+                open = true;
+            } else {
+                out.back().back() += token;
+            }
+        } else if (out.empty() || (kind == kTokenMarker && token == "\\w")) {
+            out.push_back({token});
+        } else if (kind == kTokenMarker) {
+            out.back().push_back(token);
+        } else {
+            out.back().back() += token;
+        }
+    }
+    return out;
 }
 
 std::string input_path() {
@@ -114,14 +147,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     list_insert(&input_files, tag_strdup(input_path().c_str(), __FILE__, __LINE__), 0);
     interactive_inputs = 0;
     std::vector<char> buffer(max_key_size);
+    Records expected;
+    if (open_next_input(nullptr, "Input file? ") != nullptr)
+        expected = records_from_tokens(seq, buffer, (flags & 4) != 0);
+    reset_input();
+    Records got;
     if (open_next_input(nullptr, "Input file? ") != nullptr) {
         List* record = nullptr;
         while (read_record(seq, &record, buffer.data(), buffer.size()) == 0) {
+            got.emplace_back();
+            for (std::int32_t i = 1; i <= record->count; ++i)
+                got.back().push_back(record->get<char>(i));
             KeyRecord* key = make_record_key(seq, record, max_key_size);
             free_key(key);
             select_record(record, tests, seq->folds_case());
         }
     }
+    if (got != expected) std::abort();
     reset_input();
     list_free(input_files, list_release_block);
     input_files = nullptr;
