@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/coseq.h"
@@ -64,13 +65,11 @@ struct Token {
         bytes[length] = 0;
         return bytes.data();
     }
-    bool operator==(const char* text) const {
-        return std::strlen(text) == length && std::memcmp(text, bytes.data(), length) == 0;
-    }
+    std::string_view view() const { return {bytes.data(), length}; }
 };
 Token g_token;
 int g_token_kind = kTokenEnd;
-std::string g_last_marker;
+std::vector<char> g_last_marker = std::vector<char>(1); // NUL-terminated
 bool g_cut_reported = false;
 
 // Record state.
@@ -330,6 +329,20 @@ int read_token(const Sequence* sequence, std::size_t size) {
         g_token.push_back(static_cast<char>(g_pending));
         advance(sequence);
         if (backslash) {
+            // The characters that need no look-up are taken straight from the buffer.
+            if (g_pending >= 0 && !is_white(g_pending) && g_element_left == 0) {
+                const char* text = g_ahead + g_read;
+                std::size_t n = 0;
+                while (g_read + n < g_held && !is_white(text[n]) &&
+                       sequence->char_class[static_cast<unsigned char>(text[n])] != kLookUp)
+                    ++n;
+                if (g_token.size() + 1 + n <= keep) {
+                    g_token.push_back(static_cast<char>(g_pending));
+                    g_token.append(text, n);
+                    g_read += n;
+                    advance(sequence);
+                }
+            }
             bool cut = false;
             while (g_pending >= 0 && !is_white(g_pending)) {
                 if (g_token.size() < keep) {
@@ -341,7 +354,10 @@ int read_token(const Sequence* sequence, std::size_t size) {
             }
             if (cut) report_cut(keep);
         }
-        g_last_marker.assign(g_token.data(), g_token.size());
+        // A plain copy: markers are read for every field.
+        if (g_last_marker.size() < g_token.size() + 1) g_last_marker.resize(g_token.size() + 1);
+        std::memcpy(g_last_marker.data(), g_token.data(), g_token.size());
+        g_last_marker[g_token.size()] = 0;
         return g_token_kind = kTokenMarker;
     }
 
@@ -379,6 +395,7 @@ struct ScanTable {
     std::uint8_t classes[256] = {}; // the sequence's classes it was made from
     int marker_first[3] = {};
     std::uint8_t kind[256] = {};
+    int only_stop = -1; // the one character that is a marker start or look-up, if just one is
 };
 ScanTable g_scan;
 
@@ -391,12 +408,18 @@ void update_scan_table(const Sequence* sequence) {
     g_scan.made = true;
     std::memcpy(g_scan.classes, sequence->char_class, 256);
     std::copy(g_marker_first, g_marker_first + 3, g_scan.marker_first);
+    int stops = 0;
     for (int c = 0; c < 256; ++c) {
         std::uint8_t cls = sequence->char_class[c];
         g_scan.kind[c] = static_cast<std::uint8_t>(
             (is_marker_start(c) ? kScanMarker : 0) | (cls == kLookUp ? kScanLookUp : 0) |
             (cls != kLookUp && cls != kBreak ? kScanWord : 0));
+        if (g_scan.kind[c] & (kScanMarker | kScanLookUp)) {
+            ++stops;
+            g_scan.only_stop = c;
+        }
     }
+    if (stops != 1) g_scan.only_stop = -1;
 }
 
 // The length of the plain text that starts with the pending character: the words and other
@@ -414,8 +437,14 @@ std::size_t plain_text_length(std::size_t size) {
         return i == 0 ? g_pending_class != kBreak : (kind(i) & kScanWord) != 0;
     };
     std::size_t n = 1;
-    while (n < held && !(kind(n) & (kScanMarker | kScanLookUp)))
-        ++n;
+    if (g_scan.only_stop >= 0) {
+        // Usually only the backslash stops the scan: memchr finds it.
+        const void* stop = std::memchr(text + 1, g_scan.only_stop, held - 1);
+        n = stop ? std::size_t(static_cast<const char*>(stop) - text) : held;
+    } else {
+        while (n < held && !(kind(n) & (kScanMarker | kScanLookUp)))
+            ++n;
+    }
     if (n > keep) {
         // Up to the first word that is too long, if there is one.
         std::size_t word = is_word(0) ? 1 : 0; // the length of the word that ends at i
@@ -534,6 +563,7 @@ int read_record(const Sequence* sequence, List** record, char* buffer, std::size
     }
     *record = g_record;
     update_scan_table(sequence);
+    const std::string_view record_marker_text = marker_of_records();
     // The buffer gets the token the record stopped at (its own copy is made only then).
     for (;;) {
         if (!put_token() || !append_plain_text(sequence, size)) {
@@ -553,7 +583,7 @@ int read_record(const Sequence* sequence, List** record, char* buffer, std::size
                 return 0;
             }
             g_new_field = true;
-            if (g_token == marker_of_records()) {
+            if (g_token.view() == record_marker_text) {
                 copy_out(buffer, size);
                 g_new_record = true;
                 return 0;
@@ -563,7 +593,7 @@ int read_record(const Sequence* sequence, List** record, char* buffer, std::size
 }
 
 const char* last_marker() {
-    return g_last_marker.c_str();
+    return g_last_marker.data();
 }
 
 void reset_input() {
@@ -579,7 +609,7 @@ void reset_input() {
     g_pending_class = kBreak;
     g_token.clear();
     g_token_kind = kTokenEnd;
-    g_last_marker.clear();
+    g_last_marker.assign(1, 0);
     g_cut_reported = false;
     free_record(g_record);
     g_record = nullptr;

@@ -158,7 +158,8 @@ void out_open(int i) {
             slot.remaining = -1;
             return;
         }
-        bool device = dos::is_device(name) || equal_ignoring_case(name, "screen:");
+        // "screen:" is the screen for output 1 only; output 2 is always a file.
+        bool device = dos::is_device(name) || (i == 0 && equal_ignoring_case(name, "screen:"));
         if (!device && dos::exists(name)) {
             std::string prompt = name + " exists! Replace it [No]? ";
             if (!ask_yes_no(prompt.c_str(), false)) {

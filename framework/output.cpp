@@ -106,7 +106,10 @@ void out_page_write(std::string_view text, int i) {
             if (L == 0 || (d.page_length != 0 && d.page_length < L + d.spacing)) {
                 if (L != 0) out_write("\f", i);
                 if (d.pause != 0) {
+                    // The page before must have reached the printer before the form is
+                    // changed.
                     if (slot.stream != nullptr) dos::fflush(slot.stream);
+                    if (slot.printer && !prt_flush()) write_failed(slot);
                     wait_enter("Mount next form");
                 }
                 if (d.header) {

@@ -6,11 +6,25 @@
 #include <cstring>
 
 void sort_marker_changes(std::vector<MarkerChange>& changes) {
-    std::stable_sort(changes.begin(), changes.end(),
-                     [](const MarkerChange& a, const MarkerChange& b) {
-                         return a.old_marker < b.old_marker;
-                     });
+    std::stable_sort(
+        changes.begin(), changes.end(),
+        [](const MarkerChange& a, const MarkerChange& b) { return a.old_marker < b.old_marker; });
 }
+
+namespace {
+
+// a < b in the order of sort_marker_changes (bytes compared unsigned), written out: markers are
+// a few characters long, too short to be worth a call of memcmp per field.
+bool marker_less(std::string_view a, std::string_view b) {
+    std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+}
+
+} // namespace
 
 void change_markers(Record& record, const std::vector<MarkerChange>& changes) {
     if (changes.empty()) return;
@@ -20,8 +34,10 @@ void change_markers(Record& record, const std::vector<MarkerChange>& changes) {
         // The last pair whose old marker equals this one.
         auto after = std::upper_bound(
             changes.begin(), changes.end(), marker,
-            [](std::string_view m, const MarkerChange& c) { return m < c.old_marker; });
-        if (after == changes.begin() || (after - 1)->old_marker != marker) continue;
+            [](std::string_view m, const MarkerChange& c) { return marker_less(m, c.old_marker); });
+        if (after == changes.begin() ||
+            marker_less(std::string_view((after - 1)->old_marker), marker))
+            continue;
         const std::string& new_marker = (after - 1)->new_marker;
         if (new_marker.size() == marker.size()) {
             std::memcpy(field, new_marker.data(), new_marker.size());

@@ -30,8 +30,8 @@ bool is_white(char c) {
 // Removes the empty and blank lines inside a field; its last newline stays.
 void clean_blank_lines(char* field) {
     char* p = std::strchr(field, '\n');
-    if (p == nullptr) return;
-    char* out = p; // where the kept text continues
+    if (p == nullptr || p[1] == '\0') return; // one line
+    char* out = p;                            // where the kept text continues
     char* q;
     while ((q = std::strchr(p + 1, '\n')) != nullptr) {
         bool blank = true;

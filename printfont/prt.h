@@ -81,6 +81,9 @@ bool prt_finish();
 bool prt_close();
 // True when a write to the output has failed since it was opened.
 bool prt_write_failed();
+// Sends what was printed so far on to the output, as before a pause for the next form. False
+// when a write failed since the output was opened.
+bool prt_flush();
 
 // ---- Printer files and the driver ----
 

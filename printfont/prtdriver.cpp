@@ -817,6 +817,10 @@ int prt_status() {
 bool prt_write_failed() {
     return d.failed;
 }
+bool prt_flush() {
+    if (d.out && !d.out->flush()) d.failed = true;
+    return !d.failed;
+}
 
 void send_command(int code, int n) {
     send(code, n);

@@ -295,8 +295,7 @@ void print_pass() {
             std::snprintf(code, sizeof code, "|f%02d", g.line_font);
             g.pending = code;
         }
-        put('\r');
-        put('\n');
+        driver_put_bytes("\r\n", 2);
         return;
     }
     const bool multi = g.line_passes > 1;
@@ -320,8 +319,7 @@ void print_pass() {
             emit_move(offset);
         }
     }
-    put('\r');
-    put('\n');
+    driver_put_bytes("\r\n", 2);
     if (multi) emit_spacing(g.saved_spacing);
     g.pass = 0;
 }

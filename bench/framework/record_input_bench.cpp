@@ -25,6 +25,7 @@
 #include "framework/mshell.h"
 #include "framework/rkycre.h"
 #include "framework/sseq.h"
+#include "platform/dos/memory.h"
 #include "platform/dos/streams.h"
 
 namespace fs = std::filesystem;
@@ -88,6 +89,8 @@ Run read_records(const Sequence* seq, const std::string& name) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // As in a program started by dos::run: the heap's settings are read once.
+    dos::heap_fix_settings();
     long megabytes = argc > 1 ? std::atol(argv[1]) : 50;
     int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
     fs::path source = fs::path(YX_BENCH_DICTIONARY);

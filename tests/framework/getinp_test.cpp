@@ -168,8 +168,8 @@ TEST(Tokens, LongWordsAreCutOnceAndLongRunsSplitSilently) {
 TEST(RecordInput, FieldsHoldTheirTokensAcrossLookAheadRefills) {
     // Records gathered by read_record against the same text gathered token by token: words
     // too long to keep, multi-character elements, bytes of no element, CR LF and markers, over
-    // several refills of the look-ahead buffer and of the stream below it.
-    Sequence94 d({"ch", "chh"});
+    // several refills of the look-ahead buffer and of the stream below it. With and without
+    // elements longer than one character (then only the backslash stops a run of text).
     Dir dir;
     std::string text;
     unsigned state = 12345;
@@ -190,29 +190,33 @@ TEST(RecordInput, FieldsHoldTheirTokensAcrossLookAheadRefills) {
     }
     std::string name = dir.file("mixed", text);
 
-    use_files({name});
-    ASSERT_NE(open_next_input(nullptr, "Input file? "), nullptr);
-    Records expected;
-    char buffer[81];
-    capture_error();
-    int kind;
-    while ((kind = next_input_token(d.seq, buffer, sizeof buffer)) != kTokenEnd) {
-        if (expected.empty() || (kind == kTokenMarker && std::string(buffer) == "\\w")) {
-            expected.push_back({buffer});
-        } else if (kind == kTokenMarker) {
-            expected.back().push_back(buffer);
-        } else {
-            expected.back().back() += buffer;
+    for (const std::vector<std::string>& longer :
+         {std::vector<std::string>{"ch", "chh"}, std::vector<std::string>{}}) {
+        Sequence94 d(longer);
+        use_files({name});
+        ASSERT_NE(open_next_input(nullptr, "Input file? "), nullptr);
+        Records expected;
+        char buffer[81];
+        capture_error();
+        int kind;
+        while ((kind = next_input_token(d.seq, buffer, sizeof buffer)) != kTokenEnd) {
+            if (expected.empty() || (kind == kTokenMarker && std::string(buffer) == "\\w")) {
+                expected.push_back({buffer});
+            } else if (kind == kTokenMarker) {
+                expected.back().push_back(buffer);
+            } else {
+                expected.back().back() += buffer;
+            }
         }
-    }
-    std::string token_messages = captured_error();
+        std::string token_messages = captured_error();
 
-    use_files({name});
-    capture_error();
-    Records records = read_all(d.seq);
-    EXPECT_EQ(captured_error(), token_messages);
-    EXPECT_GT(records.size(), 100u);
-    EXPECT_EQ(records, expected);
+        use_files({name});
+        capture_error();
+        Records records = read_all(d.seq);
+        EXPECT_EQ(captured_error(), token_messages) << longer.size();
+        EXPECT_GT(records.size(), 100u);
+        EXPECT_EQ(records, expected) << longer.size();
+    }
 }
 
 TEST(Tokens, MultiCharacterElementsAndKinds) {

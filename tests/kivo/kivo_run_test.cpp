@@ -2,8 +2,10 @@
 // messages and its exit status.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <pty.h>
 #include <sstream>
@@ -164,6 +166,16 @@ TEST_F(KivoRun, ReplaceQuestionAnsweredBothWays) {
     Result end = run("-s -o out.txt small.sfm");
     EXPECT_EQ(end.status, 1);
     EXPECT_EQ(file("out.txt"), "old\n");
+
+    // "screen:" means the screen for output 1 only: output 2 of that name is a file, asked
+    // about like any other.
+    put("screen:", "old\n");
+    put("two.ans", "\\out 1 - \\w \\c \\r 79 0 0 0 0\n\\out 1 screen: \\w \\c \\r 79 0 0 0 0\n");
+    Result second = run("-s -a two.ans small.sfm", "n\nthree.txt\n");
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.err, "screen: exists! Replace it [No]? Output file? ");
+    EXPECT_EQ(file("screen:"), "old\n");
+    EXPECT_EQ(file("three.txt"), second.out);
 }
 
 TEST_F(KivoRun, AnswerFileAskedAgainAndRejectedWithErrors) {
@@ -364,6 +376,49 @@ TEST_F(KivoRun, FullDiskIsExchangedForAnotherFile) {
     EXPECT_TRUE(exists("e/five.txt"));
 }
 
+// Runs kivo in `dir` and answers its prompts one by one: standard error is read up to the
+// k-th `prompt`, `at_prompt(k)` is called while kivo waits for its reply, then an empty line is
+// given. Standard output goes to stdout.txt. Returns the exit status.
+int run_prompted(const fs::path& dir, const std::string& args, const std::string& env,
+                 const std::string& prompt, int replies,
+                 const std::function<void(int)>& at_prompt) {
+    std::signal(SIGPIPE, SIG_IGN); // a reply to a kivo that has ended fails, it does not kill
+    int in[2], err[2];
+    if (::pipe(in) != 0 || ::pipe(err) != 0) return -1;
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(in[0], 0);
+        ::dup2(err[1], 2);
+        for (int fd : {in[0], in[1], err[0], err[1]})
+            ::close(fd);
+        std::string command = "cd '" + dir.string() + "' && exec env YX_DISPLAY=headless " + env +
+                              " '" YX_BIN_DIR "/kivo' " + args + " > stdout.txt";
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(err[1]);
+    std::string seen;
+    std::size_t from = 0;
+    char c;
+    for (int k = 1; k <= replies; ++k) {
+        std::size_t at;
+        while ((at = seen.find(prompt, from)) == std::string::npos && ::read(err[0], &c, 1) == 1)
+            seen += c;
+        if (at == std::string::npos) break; // kivo ended without asking
+        from = at + prompt.size();
+        at_prompt(k);
+        if (::write(in[1], "\n", 1) != 1) break;
+    }
+    ::close(in[1]);
+    while (::read(err[0], &c, 1) == 1) {
+    }
+    ::close(err[0]);
+    int raw_status = 0;
+    ::waitpid(child, &raw_status, 0);
+    return WIFEXITED(raw_status) ? WEXITSTATUS(raw_status) : -1;
+}
+
 TEST_F(KivoRun, MountNextFormBeforeEachPage) {
     put("t.ans", "\\out 0 paged.txt \\w \\c \\r 79 0 4 0 1\n\\h Page\n"
                  "\\rsel\n\\s 0 \\w cat\n\\s 0 \\w dog\n\\sort 0 0 0\n");
@@ -372,6 +427,20 @@ TEST_F(KivoRun, MountNextFormBeforeEachPage) {
     EXPECT_EQ(r.err, "Mount next form. Press <ENTER>Mount next form. Press <ENTER>");
     EXPECT_EQ(strip_cr(file("paged.txt")),
               "Page\n\\w animal\n\\d cat\n\\w animal\n\fPage\n\\d dog\n\f");
+
+    // On a printer, the page before has been sent when the next form is asked for.
+    put("prn.ans", "\\out 0 PRN \\w \\c \\r 79 0 4 0 1\n\\h Page\n"
+                   "\\rsel\n\\s 0 \\w cat\n\\s 0 \\w dog\n\\sort 0 0 0\n");
+    put("prn.out", "");
+    std::string sent_before_second;
+    int status = run_prompted(dir_, "-s -a prn.ans small.sfm", "YX_PRINTER=prn.out",
+                              "Mount next form. Press <ENTER>", 2, [&](int k) {
+                                  if (k == 2) sent_before_second = file("prn.out");
+                              });
+    EXPECT_EQ(status, 0);
+    std::string printed = file("prn.out");
+    ASSERT_NE(printed.find('\f'), std::string::npos) << printed;
+    EXPECT_EQ(sent_before_second, printed.substr(0, printed.find('\f') + 1));
 }
 
 TEST_F(KivoRun, ProgressLineEveryTwentySelectedRecords) {

@@ -130,4 +130,22 @@ TEST(MarkerChange, EmptyListChangesNothing) {
               (std::vector<std::string>{"\\d X\n\\w A\n"}));
 }
 
+// A field string that cannot be allocated ends the run with a message and status 1, rather
+// than leaving a marker unchanged or a reversed record out without a word.
+TEST(Reversal, NoMemoryForAChangedFieldOrAHeadPieceEndsTheRun) {
+    Rules longer;
+    longer.changes = {{"\\d", "\\gloss"}};
+    Rules divided;
+    divided.projection.divider = ';';
+    for (const Rules& rules : {longer, divided}) {
+        EXPECT_EXIT(
+            {
+                setenv("YX_HEAP_FAIL", "1", 1); // the next allocation fails
+                reverse({"\\w A\n", "\\d x; y\n"}, rules);
+                std::exit(0);
+            },
+            testing::ExitedWithCode(1), "Out of memory in reversing a record");
+    }
+}
+
 } // namespace
