@@ -101,6 +101,19 @@ TEST_F(Render, FeedsAboveNinetyNineAreSplit) {
                                                            "|v30 |v98|u|u|v44|u|v30|u|u\r\n");
 }
 
+TEST_F(Render, FeedsThatMakeUpTheSpacingLeaveNoFurtherMove) {
+    Font tall;
+    tall.number = 1;
+    tall.passes = 2;
+    tall.pass_feed = 30;
+    put("EVEN.FNT", font_file({tall}));
+    ASSERT_EQ(prt_load_fonts(nullptr, "EVEN"), 1);
+    // The one feed between the passes already is the line spacing: the line feed that ends the
+    // line moves by 0, not by the spacing the printer still has.
+    EXPECT_EQ(render("OUT.TXT", "|v30|f01a\n", "OUT.TXT"), "|v30a\r\n"
+                                                           "|v30 |v00\r\n|v30");
+}
+
 TEST_F(Render, FormFeedUsesTheFontsPageGlyph) {
     load_two_fonts();
     EXPECT_EQ(render("OUT.TXT", "a\fb\n", "OUT.TXT"), "<1>a\r\n<page>b\r\n");
