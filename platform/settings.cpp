@@ -16,7 +16,9 @@ constexpr SettingInfo kSettings[] = {
     {"YX_FAULT", "", "critical-error faults to inject, e.g. write:C:/tmp/x.ans:count=2"},
     // Memory
     {"YX_DOS_MEM", "589824", "bytes of the largest free DOS memory block the programs see"},
+    {"YX_HEAP", "", "heap budget in bytes; unset: no budget"},
     {"YX_HEAP_FAIL", "", "allocation numbers that fail, e.g. 3 or 3,7 or 10- (for tests)"},
+    {"YX_HEAP_FAIL_MIN", "", "every allocation of this many bytes or more fails (for tests)"},
     // Analysis-program framework
     {"YX_HEAP_TAGS", "0", "1 records the module and line of every allocation and lists leaks at exit"},
     // Program execution

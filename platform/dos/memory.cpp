@@ -34,11 +34,28 @@ Pool& pool() {
 }
 
 struct FailPlan {
-    std::string source;
+    std::string source;                // YX_HEAP_FAIL as parsed
     std::vector<unsigned long> numbers;
     unsigned long from = 0; // "n-": every allocation from n on
     unsigned long count = 0;
+    std::string budget_source;         // YX_HEAP and YX_HEAP_FAIL_MIN as parsed
+    unsigned long long budget = 0;     // 0: no budget
+    unsigned long long fail_min = 0;   // 0: no size fails
 };
+
+// Heap bytes in use as the budget counts them (see block_cost).
+unsigned long long g_live = 0;
+
+// A block costs its size rounded up to 16 bytes plus a 16-byte header, as DOS paragraphs did.
+unsigned long long block_cost(size_t bytes) {
+    return (static_cast<unsigned long long>(bytes) + 15) / 16 * 16 + 16;
+}
+
+unsigned long long positive_number(const std::string& text) {
+    char* stop = nullptr;
+    unsigned long long n = std::strtoull(text.c_str(), &stop, 10);
+    return stop != text.c_str() && *stop == '\0' ? n : 0;
+}
 
 // Set by heap_fix_settings: the plan is no longer compared with the environment.
 bool g_settings_fixed = false;
@@ -67,7 +84,36 @@ FailPlan& plan() {
             i = end + 1;
         }
     }
+    std::string budget = plat::setting("YX_HEAP") + ":" + plat::setting("YX_HEAP_FAIL_MIN");
+    if (budget != f.budget_source) {
+        f.budget_source = budget;
+        f.budget = positive_number(plat::setting("YX_HEAP"));
+        f.fail_min = positive_number(plat::setting("YX_HEAP_FAIL_MIN"));
+    }
     return f;
+}
+
+// True when a request of `bytes` must fail by the size rule or the budget; `freed` is the cost
+// of a block the request replaces (a realloc gives its old block back).
+bool over_budget(const FailPlan& f, size_t bytes, unsigned long long freed) {
+    if (f.fail_min != 0 && bytes >= f.fail_min) return true;
+    if (f.budget == 0) return false;
+    unsigned long long live = g_live > freed ? g_live - freed : 0;
+    return live + block_cost(bytes) > f.budget;
+}
+
+unsigned long long cost_of(void* block) {
+    return block ? block_cost(::malloc_usable_size(block)) : 0;
+}
+
+bool should_fail(size_t bytes, unsigned long long freed) {
+    FailPlan& f = plan();
+    unsigned long n = ++f.count;
+    if (f.from != 0 && n >= f.from) return true;
+    for (unsigned long k : f.numbers) {
+        if (k == n) return true;
+    }
+    return over_budget(f, bytes, freed);
 }
 
 } // namespace
@@ -106,14 +152,8 @@ void heap_give_back() {
     ::malloc_trim(0);
 }
 
-bool heap_should_fail(size_t) {
-    FailPlan& f = plan();
-    unsigned long n = ++f.count;
-    if (f.from != 0 && n >= f.from) return true;
-    for (unsigned long k : f.numbers) {
-        if (k == n) return true;
-    }
-    return false;
+bool heap_should_fail(size_t bytes) {
+    return should_fail(bytes, 0);
 }
 
 void heap_fix_settings() {
@@ -126,16 +166,24 @@ unsigned long heap_allocations() {
 }
 
 void* heap_alloc(size_t bytes) {
-    if (heap_should_fail(bytes)) return nullptr;
-    return std::malloc(bytes == 0 ? 1 : bytes);
+    if (should_fail(bytes, 0)) return nullptr;
+    void* block = std::malloc(bytes == 0 ? 1 : bytes);
+    g_live += cost_of(block);
+    return block;
 }
 
 void* heap_realloc(void* block, size_t bytes) {
-    if (heap_should_fail(bytes)) return nullptr;
-    return std::realloc(block, bytes == 0 ? 1 : bytes);
+    unsigned long long old_cost = cost_of(block);
+    if (should_fail(bytes, old_cost)) return nullptr;
+    void* moved = std::realloc(block, bytes == 0 ? 1 : bytes);
+    if (moved == nullptr) return nullptr;
+    g_live = (g_live > old_cost ? g_live - old_cost : 0) + cost_of(moved);
+    return moved;
 }
 
 void heap_free(void* block) {
+    unsigned long long cost = cost_of(block);
+    g_live = g_live > cost ? g_live - cost : 0;
     std::free(block);
 }
 
@@ -145,6 +193,7 @@ void reset_memory() {
     g_settings_fixed = false;
     pool() = Pool{};
     plan() = FailPlan{};
+    g_live = 0;
 }
 
 } // namespace internal

@@ -1,4 +1,5 @@
-// DOS memory probes (YX_DOS_MEM) and allocation-failure injection (YX_HEAP_FAIL).
+// DOS memory probes (YX_DOS_MEM), the heap budget (YX_HEAP, YX_HEAP_FAIL_MIN) and
+// allocation-failure injection (YX_HEAP_FAIL).
 #pragma once
 
 #include <cstddef>
@@ -19,8 +20,10 @@ uint32_t dos_free_bytes();
 // Returns free heap memory to the system (no effect on the DOS budget).
 void heap_give_back();
 
-// Asked once per allocation by the programs' allocators (tag_alloc, mem_alloc): true when this
-// allocation must fail (YX_HEAP_FAIL: "3", "3,7" or "10-"; allocations are counted from 1).
+// Asked once per allocation: true when this allocation must fail (YX_HEAP_FAIL: "3", "3,7" or
+// "10-"; allocations are counted from 1), when it asks for YX_HEAP_FAIL_MIN bytes or more, or
+// when it would take the heap in use past the budget YX_HEAP (bytes; each block costs its size
+// rounded up to 16 plus 16). Buffers that try sizes before allocating ask it directly.
 bool heap_should_fail(size_t bytes);
 
 // Until this is called, every allocation looks at YX_HEAP_FAIL again, and a changed value starts
@@ -31,7 +34,7 @@ void heap_fix_settings();
 // The number of allocations asked about so far.
 unsigned long heap_allocations();
 
-// malloc / realloc / free that honour heap_should_fail.
+// malloc / realloc / free that honour heap_should_fail and keep the heap in use for the budget.
 void* heap_alloc(size_t bytes);
 void* heap_realloc(void* block, size_t bytes);
 void heap_free(void* block);

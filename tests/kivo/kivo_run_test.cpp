@@ -606,10 +606,14 @@ TEST_F(KivoRun, DebugHeapFindsNoBlockLeftAtTheEnd) {
 }
 
 TEST_F(KivoRun, AllocationFailuresGivenAtStartAreSeen) {
-    Result r = run("-s -o a.txt small.sfm", "", "YX_HEAP_FAIL=1-");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(strip_cr(r.err).find("Not enough memory to run kivo.\n"), std::string::npos);
-    EXPECT_FALSE(fs::exists(dir_ / "a.txt"));
+    // Failing allocations, and a heap budget too small for the start-up probe.
+    for (const char* env : {"YX_HEAP_FAIL=1-", "YX_HEAP=10000"}) {
+        Result r = run("-s -o a.txt small.sfm", "", env);
+        EXPECT_EQ(r.status, 1) << env;
+        EXPECT_NE(strip_cr(r.err).find("Not enough memory to run kivo.\n"), std::string::npos)
+            << env;
+        EXPECT_FALSE(fs::exists(dir_ / "a.txt")) << env;
+    }
 }
 
 } // namespace

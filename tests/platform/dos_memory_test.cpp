@@ -81,3 +81,35 @@ TEST(DosMemory, FixedSettingsAreReadNoMore) {
     dos::internal::reset_memory(); // looks at the environment again
     EXPECT_TRUE(dos::heap_should_fail(16));
 }
+
+TEST(DosMemory, BudgetAndSizeLimitRefuseRequests) {
+    setenv("YX_HEAP", "1000", 1);
+    dos::internal::reset_memory();
+    // 600 bytes cost 624; a second block of that size would pass the budget.
+    void* a = dos::heap_alloc(600);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(dos::heap_should_fail(600));
+    EXPECT_EQ(dos::heap_alloc(600), nullptr);
+    void* b = dos::heap_alloc(200);
+    ASSERT_NE(b, nullptr);
+    // Growing a block counts the block it gives back.
+    EXPECT_EQ(dos::heap_realloc(b, 400), nullptr);
+    dos::heap_free(b);
+    void* c = dos::heap_realloc(a, 900);
+    ASSERT_NE(c, nullptr);
+    dos::heap_free(c);
+    // Freed memory is there again.
+    void* d = dos::heap_alloc(900);
+    EXPECT_NE(d, nullptr);
+    dos::heap_free(d);
+    unsetenv("YX_HEAP");
+
+    setenv("YX_HEAP_FAIL_MIN", "4096", 1);
+    dos::internal::reset_memory();
+    EXPECT_FALSE(dos::heap_should_fail(4095));
+    EXPECT_TRUE(dos::heap_should_fail(4096));
+    EXPECT_EQ(dos::heap_alloc(100000), nullptr);
+    unsetenv("YX_HEAP_FAIL_MIN");
+    dos::internal::reset_memory();
+    EXPECT_FALSE(dos::heap_should_fail(100000));
+}
