@@ -13,6 +13,7 @@
 #include "framework/sseq.h"
 #include "framework/utilit.h"
 #include "platform/dos/console.h"
+#include "platform/dos/memory.h"
 #include "platform/dos/names.h"
 #include "platform/dos/streams.h"
 
@@ -76,6 +77,18 @@ bool g_cut_reported = false;
 List* g_record = nullptr;
 std::size_t g_last_field_room = 0; // bytes allocated for the record's last field
 std::size_t g_last_field_used = 0; // its length
+
+// Field blocks used again: the blocks of a record's fields are kept for the next record's
+// fields instead of one allocation and one free per field. A block is known by its address and
+// room; a field the caller replaced (replace_record_field) is freed as usual.
+struct FieldBlock {
+    char* block;
+    std::size_t room;
+};
+std::vector<FieldBlock> g_field_blocks; // the record's fields as the reader made them
+std::vector<FieldBlock> g_spare_blocks; // blocks free for the next fields
+constexpr std::size_t kMaxSpareBlocks = 256;
+constexpr std::size_t kMaxSpareRoom = 4096; // longer fields give their blocks back
 bool g_first_read = true;
 bool g_new_record = true;
 bool g_new_field = true;
@@ -474,6 +487,7 @@ bool append_to_field(const char* text, std::size_t n) {
         field = static_cast<char*>(grown);
         g_record->slot[g_record->count] = field;
         g_last_field_room = room;
+        if (!g_field_blocks.empty()) g_field_blocks.back() = FieldBlock{field, room};
     }
     std::memcpy(field + used, text, n);
     field[used + n] = 0;
@@ -511,13 +525,23 @@ void copy_out(char* buffer, std::size_t size) {
 bool put_token() {
     if (g_new_field) {
         std::size_t room = g_token.size() + 1 < 64 ? 64 : g_token.size() + 1;
-        auto* field = static_cast<char*>(tag_alloc(room, __FILE__, __LINE__));
-        if (field == nullptr) return false;
+        char* field = nullptr;
+        if (!g_spare_blocks.empty() && g_spare_blocks.back().room >= room) {
+            // Counted and failed as the allocation it stands for.
+            if (dos::heap_should_fail_reuse(room)) return false;
+            field = g_spare_blocks.back().block;
+            room = g_spare_blocks.back().room;
+            g_spare_blocks.pop_back();
+        } else {
+            field = static_cast<char*>(tag_alloc(room, __FILE__, __LINE__));
+            if (field == nullptr) return false;
+        }
         std::memcpy(field, g_token.c_str(), g_token.size() + 1);
         if (list_insert(&g_record, field, 0) != 0) {
-            tag_free(field, __FILE__, __LINE__);
+            g_spare_blocks.push_back(FieldBlock{field, room});
             return false;
         }
+        g_field_blocks.push_back(FieldBlock{field, room});
         g_last_field_room = room;
         g_last_field_used = g_token.size();
         g_new_field = false;
@@ -538,6 +562,41 @@ void free_record(List* record) {
     list_free(record, list_release_block);
 }
 
+namespace {
+
+// Frees the reader's record; the blocks of the fields it made are kept for the next record.
+void release_record() {
+    if (g_record == nullptr) return;
+    for (std::int32_t i = 1; i <= g_record->count; ++i) {
+        auto* field = static_cast<char*>(g_record->slot[i]);
+        const std::size_t k = std::size_t(i - 1);
+        if (k < g_field_blocks.size() && g_field_blocks[k].block == field &&
+            g_field_blocks[k].room <= kMaxSpareRoom && g_spare_blocks.size() < kMaxSpareBlocks) {
+            g_spare_blocks.push_back(g_field_blocks[k]);
+        } else {
+            tag_free(field, __FILE__, __LINE__);
+        }
+    }
+    g_record->count = 0;
+    list_free(g_record, nullptr);
+    g_record = nullptr;
+    g_field_blocks.clear();
+}
+
+void free_spare_blocks() {
+    for (const FieldBlock& b : g_spare_blocks)
+        tag_free(b.block, __FILE__, __LINE__);
+    g_spare_blocks.clear();
+}
+
+} // namespace
+
+void replace_record_field(List* record, std::int32_t i, char* field) {
+    record->slot[i] = field;
+    if (record == g_record && i >= 1 && std::size_t(i) <= g_field_blocks.size())
+        g_field_blocks[std::size_t(i - 1)].block = nullptr;
+}
+
 int read_record(const Sequence* sequence, List** record, char* buffer, std::size_t size) {
     if (g_first_read) {
         g_first_read = false;
@@ -545,8 +604,7 @@ int read_record(const Sequence* sequence, List** record, char* buffer, std::size
     }
     bool by_code = marker_of_records()[0] != '\\';
     if (g_new_record || g_token_kind == kTokenEnd) {
-        free_record(g_record);
-        g_record = nullptr;
+        release_record();
         *record = nullptr;
         if (by_code) {
             while (g_token_kind == kTokenMarker)
@@ -611,8 +669,8 @@ void reset_input() {
     g_token_kind = kTokenEnd;
     g_last_marker.assign(1, 0);
     g_cut_reported = false;
-    free_record(g_record);
-    g_record = nullptr;
+    release_record();
+    free_spare_blocks();
     g_first_read = true;
     g_new_record = true;
     g_new_field = true;

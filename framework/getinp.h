@@ -55,6 +55,11 @@ int read_record(const Sequence* sequence, List** record, char* buffer, std::size
 // Frees a record and its field strings.
 void free_record(List* record);
 
+// Puts field (a tagged block) in place of field i (from 1) of the reader's record; the caller
+// has freed the old block or keeps it. The reader frees the new one with the record. A caller
+// that changes the record's fields does it through here.
+void replace_record_field(List* record, std::int32_t i, char* field);
+
 // The last marker token read.
 const char* last_marker();
 

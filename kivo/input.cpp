@@ -125,7 +125,8 @@ int read_next_record(Record& view) {
 
 void store_fields(const Record& view) {
     for (std::size_t i = 0; i < view.size(); ++i)
-        current->slot[i + 1] = view[i];
+        if (current->slot[i + 1] != view[i])
+            replace_record_field(current, static_cast<std::int32_t>(i + 1), view[i]);
 }
 
 void release_run_state() {

@@ -34,17 +34,20 @@ Pool& pool() {
 }
 
 struct FailPlan {
-    std::string source;                // YX_HEAP_FAIL as parsed
+    std::string source; // YX_HEAP_FAIL as parsed
     std::vector<unsigned long> numbers;
     unsigned long from = 0; // "n-": every allocation from n on
     unsigned long count = 0;
-    std::string budget_source;         // YX_HEAP and YX_HEAP_FAIL_MIN as parsed
-    unsigned long long budget = 0;     // 0: no budget
-    unsigned long long fail_min = 0;   // 0: no size fails
+    std::string budget_source;       // YX_HEAP and YX_HEAP_FAIL_MIN as parsed
+    unsigned long long budget = 0;   // 0: no budget
+    unsigned long long fail_min = 0; // 0: no size fails
 };
 
 // Heap bytes in use as the budget counts them (see block_cost).
 unsigned long long g_live = 0;
+// Whether g_live is kept. Once the settings are fixed without a budget nothing reads it, so
+// the blocks are no longer measured (malloc_usable_size on every allocation and free).
+bool g_keep_live = true;
 
 // A block costs its size rounded up to 16 bytes plus a 16-byte header, as DOS paragraphs did.
 unsigned long long block_cost(size_t bytes) {
@@ -103,17 +106,22 @@ bool over_budget(const FailPlan& f, size_t bytes, unsigned long long freed) {
 }
 
 unsigned long long cost_of(void* block) {
-    return block ? block_cost(::malloc_usable_size(block)) : 0;
+    return block && g_keep_live ? block_cost(::malloc_usable_size(block)) : 0;
 }
 
-bool should_fail(size_t bytes, unsigned long long freed) {
-    FailPlan& f = plan();
+// The allocation's number is one of YX_HEAP_FAIL's.
+bool numbered_fail(FailPlan& f) {
     unsigned long n = ++f.count;
     if (f.from != 0 && n >= f.from) return true;
     for (unsigned long k : f.numbers) {
         if (k == n) return true;
     }
-    return over_budget(f, bytes, freed);
+    return false;
+}
+
+bool should_fail(size_t bytes, unsigned long long freed) {
+    FailPlan& f = plan();
+    return numbered_fail(f) || over_budget(f, bytes, freed);
 }
 
 } // namespace
@@ -156,8 +164,13 @@ bool heap_should_fail(size_t bytes) {
     return should_fail(bytes, 0);
 }
 
+bool heap_should_fail_reuse(size_t bytes) {
+    FailPlan& f = plan();
+    return numbered_fail(f) || (f.fail_min != 0 && bytes >= f.fail_min);
+}
+
 void heap_fix_settings() {
-    plan();
+    g_keep_live = plan().budget != 0;
     g_settings_fixed = true;
 }
 
@@ -194,6 +207,7 @@ void reset_memory() {
     pool() = Pool{};
     plan() = FailPlan{};
     g_live = 0;
+    g_keep_live = true;
 }
 
 } // namespace internal

@@ -26,6 +26,11 @@ void heap_give_back();
 // rounded up to 16 plus 16). Buffers that try sizes before allocating ask it directly.
 bool heap_should_fail(size_t bytes);
 
+// Asked when a block already held is used again in place of a new one (a recycled buffer):
+// counted and failed like an allocation of `bytes` by YX_HEAP_FAIL and YX_HEAP_FAIL_MIN; the
+// budget is not asked, since the heap in use does not grow.
+bool heap_should_fail_reuse(size_t bytes);
+
 // Until this is called, every allocation looks at YX_HEAP_FAIL again, and a changed value starts
 // a new count (tests change it between calls). run() calls it at start: a running program's
 // environment stays as it was given, so the setting is then read no more.

@@ -339,6 +339,69 @@ TEST(RecordInput, TextThatFoundNoRoomIsAddedByTheNextCall) {
         testing::ExitedWithCode(0), "");
 }
 
+TEST(RecordInput, AFieldInABlockOfTheRecordBeforeCanStillFail) {
+    Sequence94 d;
+    Dir dir;
+    std::string name = dir.file("two", "\\w first\n\\w second\n");
+    EXPECT_EXIT(
+        {
+            std::freopen("/dev/null", "r", stdin);
+            use_files({name});
+            open_next_input(nullptr, "Input file? ");
+            char buffer[81];
+            List* record = nullptr;
+            int first = read_record(d.seq, &record, buffer, sizeof buffer);
+            // The second record's field takes the first one's block: that counts as the
+            // allocation it stands for. Blocks: the record list (two), then the field.
+            setenv("YX_HEAP_FAIL", "3", 1);
+            int second = read_record(d.seq, &record, buffer, sizeof buffer);
+            bool empty = record != nullptr && record->count == 0;
+            unsetenv("YX_HEAP_FAIL");
+            int again = read_record(d.seq, &record, buffer, sizeof buffer);
+            bool whole = record->count == 1 && std::string(record->get<char>(1)) == "\\w second\n";
+            std::exit(first == 0 && second == 1 && empty && again == 0 && whole ? 0 : 9);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(RecordInput, ReplacedFieldsAreFreedAndTheReaderKeepsNoOtherBlocks) {
+    Sequence94 d;
+    Dir dir;
+    // A field that outgrows its first block, short fields after it, more fields than before.
+    std::string words;
+    for (int i = 0; i < 40; ++i)
+        words += " words";
+    std::string text = "\\w" + words + "\n\\d x\n\\w b\n\\w c\n\\d y\n\\d z\n";
+    std::string name = dir.file("in", text);
+    use_files({name});
+    tag_recording(true);
+    std::size_t before = tag_live_blocks();
+    ASSERT_NE(open_next_input(nullptr, "Input file? "), nullptr);
+    char buffer[81];
+    List* record = nullptr;
+    Records got;
+    int status;
+    while ((status = read_record(d.seq, &record, buffer, sizeof buffer)) == 0) {
+        // The caller replaces the first field of every record, freeing the old one.
+        char* old = record->get<char>(1);
+        std::string upper = old;
+        upper[1] = 'W';
+        tag_free(old, "test", 0);
+        replace_record_field(record, 1, tag_strdup(upper.c_str(), "test", 0));
+        std::vector<std::string> fields;
+        for (std::int32_t i = 1; i <= record->count; ++i)
+            fields.push_back(record->get<char>(i));
+        got.push_back(fields);
+    }
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(got, (Records{{"\\W" + words + "\n", "\\d x\n"},
+                            {"\\W b\n"},
+                            {"\\W c\n", "\\d y\n", "\\d z\n"}}));
+    reset_input();
+    EXPECT_EQ(tag_live_blocks(), before);
+    tag_recording(false);
+}
+
 TEST(InputFiles, NamesAskedAtTheTerminalAreKeptAndAnEmptyReplyEndsTheInput) {
     Sequence94 d;
     Dir dir;

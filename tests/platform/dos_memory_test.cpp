@@ -82,6 +82,54 @@ TEST(DosMemory, FixedSettingsAreReadNoMore) {
     EXPECT_TRUE(dos::heap_should_fail(16));
 }
 
+TEST(DosMemory, ReusedBlocksAreCountedButNotCharged) {
+    MemoryEnv env(nullptr, "2");
+    EXPECT_FALSE(dos::heap_should_fail_reuse(16));
+    EXPECT_TRUE(dos::heap_should_fail_reuse(16)); // the second allocation, though a reuse
+    EXPECT_FALSE(dos::heap_should_fail(16));
+    EXPECT_EQ(dos::heap_allocations(), 3u);
+    unsetenv("YX_HEAP_FAIL");
+    // A held block fits under a full budget; the size limit still applies.
+    setenv("YX_HEAP", "100", 1);
+    setenv("YX_HEAP_FAIL_MIN", "64", 1);
+    dos::internal::reset_memory();
+    void* a = dos::heap_alloc(60);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(dos::heap_should_fail(60));
+    EXPECT_FALSE(dos::heap_should_fail_reuse(60));
+    EXPECT_TRUE(dos::heap_should_fail_reuse(64));
+    dos::heap_free(a);
+    unsetenv("YX_HEAP");
+    unsetenv("YX_HEAP_FAIL_MIN");
+    dos::internal::reset_memory();
+}
+
+TEST(DosMemory, FixedSettingsKeepTheSizeLimitAndTheBudget) {
+    setenv("YX_HEAP_FAIL_MIN", "1000", 1);
+    dos::internal::reset_memory();
+    dos::heap_fix_settings();
+    void* a = dos::heap_alloc(999);
+    ASSERT_NE(a, nullptr);
+    void* b = dos::heap_realloc(a, 10);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(dos::heap_alloc(1000), nullptr);
+    dos::heap_free(b);
+    unsetenv("YX_HEAP_FAIL_MIN");
+    // With a budget the blocks are still measured after the settings are fixed.
+    setenv("YX_HEAP", "1000", 1);
+    dos::internal::reset_memory();
+    dos::heap_fix_settings();
+    void* c = dos::heap_alloc(600);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(dos::heap_alloc(600), nullptr);
+    dos::heap_free(c);
+    void* d = dos::heap_alloc(600);
+    EXPECT_NE(d, nullptr);
+    dos::heap_free(d);
+    unsetenv("YX_HEAP");
+    dos::internal::reset_memory();
+}
+
 TEST(DosMemory, BudgetAndSizeLimitRefuseRequests) {
     setenv("YX_HEAP", "1000", 1);
     dos::internal::reset_memory();
