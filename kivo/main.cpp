@@ -126,12 +126,15 @@ void reversal_run() {
             Record& out = projection.output();
             ++records_written;
             if (!settings.field_order.empty()) order_fields(out, settings.field_order);
-            for (const char* field : out)
+            // Every field goes out on lines of its own: the last field of an input that ends
+            // without a line end would otherwise run into the field written after it.
+            for (const char* field : out) {
                 out_write_all(field);
+                std::size_t n = std::strlen(field);
+                if (n != 0 && field[n - 1] != '\n') out_write_all("\n");
+            }
             if (clean) {
-                const char* last = out.empty() ? "\n" : out.back();
-                std::size_t n = std::strlen(last);
-                if (n == 0 || last[n - 1] != '\n') out_write_all("\n");
+                if (!out.empty() && out.back()[0] == '\0') out_write_all("\n");
                 for (int b = 0; b < settings.blank_lines; ++b)
                     out_write_all("\n");
             }

@@ -110,6 +110,21 @@ struct Reversal {
     const char* summary; // the last two lines on standard error
 };
 
+TEST_F(KivoRun, LastFieldWithoutALineEndStaysOnItsOwnLine) {
+    // The input ends without a line end; the field it cuts short is not the last one written.
+    put("nonl.sfm", "\\lx one\n\\ps n\n\\ge first\n\n\\lx two\n\\ps v\n\\ge other");
+    const std::string ans = "\\mcng \\lx \\hdi \\ge \\lx\n\\drev \\lx 59\n\\b \\hdi \\ps\n";
+    put("clean.ans", ans);
+    put("asis.ans", ans + "\\sort 0 0 -1\n");
+    for (const char* name : {"clean.ans", "asis.ans"}) {
+        const std::string out_name = std::string(name) + ".out";
+        Result r = run(std::string("-s -a ") + name + " -o " + out_name + " nonl.sfm");
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::string out = strip_cr(file(out_name));
+        EXPECT_NE(out.find("\\lx other\n\\hdi two\n\\ps v\n"), std::string::npos) << name << out;
+    }
+}
+
 TEST_F(KivoRun, AnswerFilesShapeTheReversal) {
     const Reversal cases[] = {
         {"divider, before and after fields, field order, no blank lines",
