@@ -86,8 +86,11 @@ struct FieldBlock {
     std::size_t room;
 };
 std::vector<FieldBlock> g_field_blocks; // the record's fields as the reader made them
-std::vector<FieldBlock> g_spare_blocks; // blocks free for the next fields
 constexpr std::size_t kMaxSpareBlocks = 256;
+// Blocks free for the next fields; a plain array, so that they stay reachable to the end
+// however the program ends.
+FieldBlock g_spare_blocks[kMaxSpareBlocks];
+std::size_t g_spares = 0;
 constexpr std::size_t kMaxSpareRoom = 4096; // longer fields give their blocks back
 bool g_first_read = true;
 bool g_new_record = true;
@@ -526,19 +529,22 @@ bool put_token() {
     if (g_new_field) {
         std::size_t room = g_token.size() + 1 < 64 ? 64 : g_token.size() + 1;
         char* field = nullptr;
-        if (!g_spare_blocks.empty() && g_spare_blocks.back().room >= room) {
+        if (g_spares > 0 && g_spare_blocks[g_spares - 1].room >= room) {
             // Counted and failed as the allocation it stands for.
             if (dos::heap_should_fail_reuse(room)) return false;
-            field = g_spare_blocks.back().block;
-            room = g_spare_blocks.back().room;
-            g_spare_blocks.pop_back();
+            --g_spares;
+            field = g_spare_blocks[g_spares].block;
+            room = g_spare_blocks[g_spares].room;
         } else {
             field = static_cast<char*>(tag_alloc(room, __FILE__, __LINE__));
             if (field == nullptr) return false;
         }
         std::memcpy(field, g_token.c_str(), g_token.size() + 1);
         if (list_insert(&g_record, field, 0) != 0) {
-            g_spare_blocks.push_back(FieldBlock{field, room});
+            if (g_spares < kMaxSpareBlocks)
+                g_spare_blocks[g_spares++] = FieldBlock{field, room};
+            else
+                tag_free(field, __FILE__, __LINE__);
             return false;
         }
         g_field_blocks.push_back(FieldBlock{field, room});
@@ -571,8 +577,8 @@ void release_record() {
         auto* field = static_cast<char*>(g_record->slot[i]);
         const std::size_t k = std::size_t(i - 1);
         if (k < g_field_blocks.size() && g_field_blocks[k].block == field &&
-            g_field_blocks[k].room <= kMaxSpareRoom && g_spare_blocks.size() < kMaxSpareBlocks) {
-            g_spare_blocks.push_back(g_field_blocks[k]);
+            g_field_blocks[k].room <= kMaxSpareRoom && g_spares < kMaxSpareBlocks) {
+            g_spare_blocks[g_spares++] = g_field_blocks[k];
         } else {
             tag_free(field, __FILE__, __LINE__);
         }
@@ -584,9 +590,9 @@ void release_record() {
 }
 
 void free_spare_blocks() {
-    for (const FieldBlock& b : g_spare_blocks)
-        tag_free(b.block, __FILE__, __LINE__);
-    g_spare_blocks.clear();
+    for (std::size_t i = 0; i < g_spares; ++i)
+        tag_free(g_spare_blocks[i].block, __FILE__, __LINE__);
+    g_spares = 0;
 }
 
 } // namespace
