@@ -92,15 +92,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t max_key_size = (flags >> 3) * 8u + 3u;
     const char* end = static_cast<const char*>(std::memchr(data + 1, 0, size - 1));
     if (end == nullptr) return 0;
-    std::string spec(reinterpret_cast<const char*>(data + 1), end);
+    std::string lists_text(reinterpret_cast<const char*>(data + 1), end);
     std::string text(end + 1, reinterpret_cast<const char*>(data) + size);
 
     Lists lists;
     std::size_t at = 0;
-    while (at <= spec.size()) {
-        std::size_t nl = spec.find('\n', at);
-        std::string line = spec.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
-        at = nl == std::string::npos ? spec.size() + 1 : nl + 1;
+    while (at <= lists_text.size()) {
+        std::size_t nl = lists_text.find('\n', at);
+        std::string line =
+            lists_text.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+        at = nl == std::string::npos ? lists_text.size() + 1 : nl + 1;
         if (line.empty()) continue;
         if (line.rfind("s ", 0) == 0) {
             lists.secondary.push_back(line.substr(2));

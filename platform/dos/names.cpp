@@ -89,12 +89,12 @@ void load() {
     DriveTable& t = table();
     if (t.loaded) return;
     t.loaded = true;
-    std::string spec = plat::setting("YX_DRIVES");
+    std::string value = plat::setting("YX_DRIVES");
     size_t i = 0;
-    while (i <= spec.size()) {
-        size_t end = spec.find(';', i);
-        if (end == std::string::npos) end = spec.size();
-        std::string item = spec.substr(i, end - i);
+    while (i <= value.size()) {
+        size_t end = value.find(';', i);
+        if (end == std::string::npos) end = value.size();
+        std::string item = value.substr(i, end - i);
         i = end + 1;
         size_t eq = item.find('=');
         if (eq != 1) continue;

@@ -9,18 +9,14 @@
 #include "ansq/colseq.h"
 #include "ansq/reader.h"
 #include "ansq/writer.h"
+#include "tests/support/files.h"
 
 namespace ansq {
 namespace {
 
-namespace fs = std::filesystem;
+using test_support::read_file;
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+namespace fs = std::filesystem;
 
 // Every answer file the end-to-end cases expect ansq to write reads back to itself.
 TEST(AnswerFileReader, ReadsItsOwnFilesBackUnchanged) {

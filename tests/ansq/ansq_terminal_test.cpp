@@ -15,18 +15,15 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/files.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::read_file;
 
 // The answers of a script file, comments removed (as the scripted cases read them).
 std::string answers_of(const std::string& script) {

@@ -119,9 +119,9 @@ class ShippedFonts(unittest.TestCase):
 
     def test_drawn_letters_stand_on_the_baseline_of_the_console_letters(self):
         # The schwa comes from Unifont, whose baseline lies lower than the console fonts'.
-        spec = importlib.util.spec_from_file_location("mkutf8font", GENERATOR)
-        generator = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(generator)
+        loader = importlib.util.spec_from_file_location("mkutf8font", GENERATOR)
+        generator = importlib.util.module_from_spec(loader)
+        loader.loader.exec_module(generator)
         for height in (16, 14, 8):
             with self.subTest(height=height):
                 _, console = generator.load_psf(

@@ -15,21 +15,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "tests/support/files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-}
+using test_support::read_file;
+using test_support::write_file;
 
 // Line ends as the program writes them: CR LF.
 std::string crlf(const std::string& text) {

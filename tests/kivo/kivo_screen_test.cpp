@@ -17,39 +17,17 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/files.h"
+#include "tests/support/picture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-}
-
-struct Picture {
-    unsigned width = 0, height = 0;
-    std::vector<unsigned char> rgb; // three bytes a pixel, row by row
-};
-
-bool read_png(const fs::path& p, Picture& pic) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, p.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    pic.width = image.width;
-    pic.height = image.height;
-    pic.rgb.assign(PNG_IMAGE_SIZE(image), 0);
-    bool ok = png_image_finish_read(&image, nullptr, pic.rgb.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
-}
+using test_support::Picture;
+using test_support::read_file;
+using test_support::read_png;
+using test_support::write_file;
 
 const fs::path kExpected = fs::path(YX_SOURCE_DIR) / "tests/kivo/data/screen";
 
@@ -66,9 +44,9 @@ void expect_same_picture(const fs::path& got, const std::string& expected_name,
     fs::path expected = kExpected / expected_name;
     if (updating() && !shape_only)
         fs::copy_file(got, expected, fs::copy_options::overwrite_existing);
-    Picture a, b;
-    ASSERT_TRUE(read_png(got, a)) << got;
-    ASSERT_TRUE(read_png(expected, b)) << expected;
+    Picture a = read_png(got), b = read_png(expected);
+    ASSERT_TRUE(a.ok) << got;
+    ASSERT_TRUE(b.ok) << expected;
     ASSERT_EQ(a.width, b.width) << expected_name;
     ASSERT_EQ(a.height, b.height) << expected_name;
     if (shape_only)

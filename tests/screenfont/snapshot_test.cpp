@@ -13,49 +13,19 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "tests/support/files.h"
+#include "tests/support/picture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path kGolden = fs::path(YX_SOURCE_DIR) / "tests/screenfont/golden";
 
-struct Picture {
-    bool ok = false;
-    unsigned width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;
-};
-
-Picture read_png(const fs::path& p) {
-    Picture pic;
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, p.c_str())) return pic;
-    img.format = PNG_FORMAT_RGB;
-    pic.rgb.resize(PNG_IMAGE_SIZE(img));
-    pic.width = img.width;
-    pic.height = img.height;
-    pic.ok = png_image_finish_read(&img, nullptr, pic.rgb.data(), 0, nullptr) != 0;
-    return pic;
-}
-
-std::string read_text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// The first differing pixel, for the failure message.
-std::string first_difference(const Picture& a, const Picture& b) {
-    for (std::size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i) {
-        if (a.rgb[i] != b.rgb[i]) {
-            const std::size_t pixel = i / 3;
-            return "first difference at x " + std::to_string(pixel % a.width) + ", y " +
-                   std::to_string(pixel / a.width);
-        }
-    }
-    return "sizes differ";
-}
+using test_support::first_difference;
+using test_support::Picture;
+using test_support::read_file;
+using test_support::read_png;
 
 // Runs `command` with the headless presenter on `machine`, snapshots into a fresh directory;
 // returns that directory ("" when the program failed, with its messages in `errors`).
@@ -69,7 +39,7 @@ fs::path run_headless(const std::string& machine, const std::string& command,
                             (dir / "script").string() + "' YX_SNAPSHOT='" + dir.string() + "' " +
                             command + " >/dev/null 2>'" + (dir / "stderr").string() + "'";
     const int status = std::system(cmd.c_str());
-    errors = read_text(dir / "stderr");
+    errors = read_file(dir / "stderr");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         fs::remove_all(dir);
         return {};
@@ -93,7 +63,7 @@ void expect_golden(const fs::path& dir, const std::string& name) {
     EXPECT_EQ(got.height, want.height);
     EXPECT_TRUE(got.rgb == want.rgb) << name << ": " << first_difference(got, want);
     if (files.size() > 1) {
-        EXPECT_EQ(read_text(dir / files[1]), read_text(kGolden / files[1]));
+        EXPECT_EQ(read_file(dir / files[1]), read_file(kGolden / files[1]));
     }
 }
 

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+#include "tests/support/picture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -25,34 +28,9 @@ const char* const kStartLines = "status n: new window, Esc: close it, s: save a 
                                 "update Dialog\n"
                                 "on Dialog\n";
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-Picture read_png(const fs::path& p) {
-    Picture pic;
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, p.c_str())) return pic;
-    img.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(img));
-    if (png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr)) {
-        pic.width = static_cast<int>(img.width);
-        pic.height = static_cast<int>(img.height);
-        pic.rgb = std::move(rgb);
-    }
-    png_image_free(&img);
-    return pic;
-}
+using test_support::Picture;
+using test_support::read_file;
+using test_support::read_png;
 
 // True when both pictures have the same size and the same pixels from row `from` down.
 bool same_below(const Picture& a, const Picture& b, int from) {
@@ -112,8 +90,8 @@ TEST_F(DemoTest, WindowsStackRedrawAndCloseOnTheEmulatedDisplay) {
                          "on Tools\n"
                          "key 1071 00\n");
     Picture three = snap("three.png");
-    EXPECT_EQ(three.width, 640);
-    EXPECT_EQ(three.height, 480);
+    EXPECT_EQ(three.width, 640u);
+    EXPECT_EQ(three.height, 480u);
     EXPECT_TRUE(same_below(three, fixture("demo_three_windows.png"), 0));
     EXPECT_FALSE(same_below(snap("four.png"), three, 0));
     EXPECT_TRUE(same_below(snap("restored.png"), three, 0)) << "the exact pixels come back";
