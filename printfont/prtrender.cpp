@@ -3,6 +3,7 @@
 // return to the normal line position after a multi-pass line, and page breaks.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "printfont/internal/state.h"
@@ -381,11 +382,39 @@ void renderer_output_closing() {}
 
 using namespace prt_internal;
 
+namespace {
+
+// The position of the first line end or form feed in text, or its size.
+std::size_t line_end(std::string_view text) {
+    const void* nl = std::memchr(text.data(), '\n', text.size());
+    std::size_t end = nl ? std::size_t(static_cast<const char*>(nl) - text.data()) : text.size();
+    const void* ff = std::memchr(text.data(), '\f', end);
+    return ff ? std::size_t(static_cast<const char*>(ff) - text.data()) : end;
+}
+
+// True when the whole line can go out as it is: no line begun before it, no font, no code
+// waiting or in the line, no underline; print_line would then send the same bytes.
+bool plain_line(std::string_view line) {
+    return g.line.empty() && g.pending.empty() && !g.underline && font_slot(g.font) == nullptr &&
+           std::memchr(line.data(), '|', line.size()) == nullptr &&
+           std::memchr(line.data(), kCodeByte, line.size()) == nullptr;
+}
+
+} // namespace
+
 void prt_write(std::string_view text) {
     while (!text.empty()) {
-        std::size_t end = 0;
-        while (end < text.size() && text[end] != '\n' && text[end] != '\f')
-            ++end;
+        std::size_t end = line_end(text);
+        if (end < text.size() && text[end] == '\n' && plain_line(text.substr(0, end))) {
+            if (end > 0) driver_put_bytes(text.data(), end);
+            driver_put_bytes("\r\n", 2);
+            g.line_passes = 1;
+            g.line_feed = 0;
+            g.line_font = g.font;
+            g.pass = 0;
+            text.remove_prefix(end + 1);
+            continue;
+        }
         g.line.append(text.substr(0, end));
         if (end == text.size()) return;
         if (text[end] == '\n') {

@@ -39,6 +39,38 @@ TEST_F(Render, WithoutFontsTextPassesAndFontCodesAreDropped) {
         EXPECT_EQ(render("OUT.TXT", c.text, "OUT.TXT"), c.written) << c.text;
 }
 
+TEST_F(Render, WholeLinesComeOutAsTheSameTextWrittenAByteAtATime) {
+    // A line written whole without codes goes out in one piece; a line built up over several
+    // writes goes through the line renderer. Both must give the same bytes.
+    const std::string texts[] = {
+        "first\nsecond\n\nfourth\n",
+        "|-under\nstill under\n|_ off\nplain\n",
+        "a|f02b\nafter the font code\n|f01\nback\n",
+        "bar | here\nx\fpage\n\f\nlast",
+        "cr\r\ninside\x19"
+        "a code byte\nend\n",
+    };
+    auto by_bytes = [this](const std::string& text) {
+        EXPECT_TRUE(prt_open("OUT2.TXT"));
+        for (char c : text)
+            prt_write(std::string_view(&c, 1));
+        EXPECT_TRUE(prt_finish());
+        return get("OUT2.TXT");
+    };
+    EXPECT_EQ(render("OUT.TXT", texts[0], "OUT.TXT"), "first\r\nsecond\r\n\r\nfourth\r\n");
+    EXPECT_EQ(render("OUT.TXT", texts[1], "OUT.TXT"),
+              "|-under\r\nstill under\r\n|_ off\r\nplain\r\n");
+    // Finishing the output frees the fonts: they are loaded again for every rendering.
+    for (int fonts = 0; fonts < 2; ++fonts) {
+        for (const std::string& text : texts) {
+            if (fonts == 1) load_two_fonts();
+            std::string whole = render("OUT.TXT", text, "OUT.TXT");
+            if (fonts == 1) load_two_fonts();
+            EXPECT_EQ(whole, by_bytes(text)) << fonts << text;
+        }
+    }
+}
+
 TEST_F(Render, FailedWritesAreReported) {
     EXPECT_FALSE(prt_open("no/such/dir/OUT.TXT"));
     ASSERT_TRUE(prt_open("/dev/full"));
