@@ -462,13 +462,26 @@ std::size_t plain_text_length(std::size_t size) {
             ++n;
     }
     if (n > keep) {
-        // Up to the first word that is too long, if there is one.
-        std::size_t word = is_word(0) ? 1 : 0; // the length of the word that ends at i
-        for (std::size_t i = 1; i < n; ++i) {
-            // word + 1 after a word character, else 0 (a mask: the branch would be mispredicted
-            // at every word's ends).
-            word = (word + 1) & (0 - std::size_t(kind(i) & kScanWord));
-            if (word > keep) return i + 1 - word;
+        // Up to the first word that is too long, if there is one. Such a word needs keep + 1
+        // characters without a space: while every stretch of that size holds one, the scan
+        // hops from the last space in it (when spaces end words, as they usually do).
+        std::size_t from = 0;
+        if (g_scan.kind[' '] == 0 && !(text[0] == ' ' && is_word(0))) {
+            while (n - from > keep) {
+                const void* space = memrchr(text + from, ' ', keep + 1);
+                if (space == nullptr) break;
+                from = std::size_t(static_cast<const char*>(space) - text) + 1;
+            }
+        }
+        if (n - from > keep) {
+            // The length of the word that ends at i; none goes on from before `from`.
+            std::size_t word = from == 0 && is_word(0) ? 1 : 0;
+            for (std::size_t i = from == 0 ? 1 : from; i < n; ++i) {
+                // word + 1 after a word character, else 0 (a mask: the branch would be
+                // mispredicted at every word's ends).
+                word = (word + 1) & (0 - std::size_t(kind(i) & kScanWord));
+                if (word > keep) return i + 1 - word;
+            }
         }
     }
     if (n < held && (kind(n) & kScanMarker)) return n; // a marker ends any word

@@ -169,7 +169,8 @@ TEST(RecordInput, FieldsHoldTheirTokensAcrossLookAheadRefills) {
     // Records gathered by read_record against the same text gathered token by token: words
     // too long to keep, multi-character elements, bytes of no element, CR LF and markers, over
     // several refills of the look-ahead buffer and of the stream below it. With and without
-    // elements longer than one character (then only the backslash stops a run of text).
+    // elements longer than one character (then only the backslash stops a run of text), and with
+    // a space that belongs to the sequence.
     Dir dir;
     std::string text;
     unsigned state = 12345;
@@ -177,8 +178,22 @@ TEST(RecordInput, FieldsHoldTheirTokensAcrossLookAheadRefills) {
         state = state * 1103515245u + 12345u;
         return (state >> 16) % n;
     };
-    const char* const pieces[] = {"\\w ", "\\d ", "\\xy\n", "\r\n", "\n", " ", "  ",
-                                  "ch",   "chh",  "c",      "\xe9", ",",  "\\"};
+    // Runs of short words longer than the token room come before some of the long words.
+    const char* const pieces[] = {"\\w ",
+                                  "\\d ",
+                                  "\\xy\n",
+                                  "\r\n",
+                                  "\n",
+                                  " ",
+                                  "  ",
+                                  "ch",
+                                  "chh",
+                                  "c",
+                                  "\xe9",
+                                  ",",
+                                  "\\",
+                                  "ab cd ef gh ij kl mn op qr st uv wx yz ab cd ef gh ij kl mn op "
+                                  "qr st uv wx yz ab cd ef gh ij kl mn "};
     while (text.size() < 300000) {
         if (next(3) == 0) {
             text += pieces[next(sizeof pieces / sizeof *pieces)];
@@ -190,8 +205,10 @@ TEST(RecordInput, FieldsHoldTheirTokensAcrossLookAheadRefills) {
     }
     std::string name = dir.file("mixed", text);
 
+    // A space of the sequence is part of words.
     for (const std::vector<std::string>& longer :
-         {std::vector<std::string>{"ch", "chh"}, std::vector<std::string>{}}) {
+         {std::vector<std::string>{"ch", "chh"}, std::vector<std::string>{},
+          std::vector<std::string>{" "}}) {
         Sequence94 d(longer);
         use_files({name});
         ASSERT_NE(open_next_input(nullptr, "Input file? "), nullptr);
