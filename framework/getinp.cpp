@@ -466,7 +466,7 @@ std::size_t plain_text_length(std::size_t size) {
         // characters without a space: while every stretch of that size holds one, the scan
         // hops from the last space in it (when spaces end words, as they usually do).
         std::size_t from = 0;
-        if (g_scan.kind[' '] == 0 && !(text[0] == ' ' && is_word(0))) {
+        if (g_scan.kind[static_cast<unsigned char>(' ')] == 0 && !(text[0] == ' ' && is_word(0))) {
             while (n - from > keep) {
                 const void* space = memrchr(text + from, ' ', keep + 1);
                 if (space == nullptr) break;
