@@ -179,21 +179,21 @@ TEST(RecordInput, FieldsHoldTheirTokensAcrossLookAheadRefills) {
         return (state >> 16) % n;
     };
     // Runs of short words longer than the token room come before some of the long words.
-    const char* const pieces[] = {"\\w ",
-                                  "\\d ",
-                                  "\\xy\n",
-                                  "\r\n",
-                                  "\n",
-                                  " ",
-                                  "  ",
-                                  "ch",
-                                  "chh",
-                                  "c",
-                                  "\xe9",
-                                  ",",
-                                  "\\",
-                                  "ab cd ef gh ij kl mn op qr st uv wx yz ab cd ef gh ij kl mn op "
-                                  "qr st uv wx yz ab cd ef gh ij kl mn "};
+    const char* const pieces[] = {
+        "\\w ",
+        "\\d ",
+        "\\xy\n",
+        "\r\n",
+        "\n",
+        " ",
+        "  ",
+        "ch",
+        "chh",
+        "c",
+        "\xe9",
+        ",",
+        "\\",
+        "ab cd ef gh ij kl mn op qr st uv wx yz ab cd ef gh ij kl mn op qr st uv wx yz ab cd"};
     while (text.size() < 300000) {
         if (next(3) == 0) {
             text += pieces[next(sizeof pieces / sizeof *pieces)];
