@@ -318,6 +318,14 @@ inline void advance(const Sequence* sequence) {
     g_pending_class = g_class;
 }
 
+// a == b, written out: markers are a few characters long, too short for a call of memcmp.
+inline bool same_marker(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 inline bool pending_is_word() {
     return g_pending >= 0 && g_pending_class != kBreak;
 }
@@ -660,7 +668,7 @@ int read_record(const Sequence* sequence, List** record, char* buffer, std::size
                 return 0;
             }
             g_new_field = true;
-            if (g_token.view() == record_marker_text) {
+            if (same_marker(g_token.view(), record_marker_text)) {
                 copy_out(buffer, size);
                 g_new_record = true;
                 return 0;
