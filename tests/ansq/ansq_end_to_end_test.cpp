@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/ansq/answer_scripts.h"
 #include "tests/support/files.h"
 
 namespace fs = std::filesystem;
@@ -54,22 +55,8 @@ std::string with_crlf(const std::string& text) {
     return out;
 }
 
-// The answers of a script file, comments removed.
-std::string answers_of(const std::string& script) {
-    std::istringstream in(script);
-    std::string line, out;
-    while (std::getline(in, line)) {
-        if (line == "#" || line.starts_with("# ")) continue;
-        size_t comment = line.find("  #");
-        if (comment != std::string::npos) line.erase(comment);
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        out += line + "\n";
-    }
-    return out;
-}
-
-const fs::path cases_dir = fs::path(YX_SOURCE_DIR) / "tests/ansq/cases";
+using ansq_test::answers_of;
+using ansq_test::cases_dir;
 
 class AnsqCase : public testing::TestWithParam<Case> {};
 

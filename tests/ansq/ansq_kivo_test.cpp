@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/ansq/answer_scripts.h"
 #include "tests/support/files.h"
 
 namespace fs = std::filesystem;
@@ -19,7 +20,7 @@ namespace {
 
 using test_support::read_file;
 
-const fs::path cases_dir = fs::path(YX_SOURCE_DIR) / "tests/ansq/cases";
+using ansq_test::cases_dir;
 
 TEST(AnsqWithKivo, KivoReadsEveryReversalAnswerFileWithoutAMessage) {
     fs::path work = fs::temp_directory_path() / ("ansq_kivo_" + std::to_string(::getpid()));

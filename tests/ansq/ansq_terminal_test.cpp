@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/ansq/answer_scripts.h"
 #include "tests/support/files.h"
 
 extern char** environ;
@@ -25,22 +26,8 @@ namespace {
 
 using test_support::read_file;
 
-// The answers of a script file, comments removed (as the scripted cases read them).
-std::string answers_of(const std::string& script) {
-    std::istringstream in(script);
-    std::string line, out;
-    while (std::getline(in, line)) {
-        if (line == "#" || line.starts_with("# ")) continue;
-        size_t comment = line.find("  #");
-        if (comment != std::string::npos) line.erase(comment);
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        out += line + "\n";
-    }
-    return out;
-}
-
-const fs::path cases_dir = fs::path(YX_SOURCE_DIR) / "tests/ansq/cases";
+using ansq_test::answers_of;
+using ansq_test::cases_dir;
 
 TEST(AnsqTerminal, TypedAnswersWriteTheSameFileAsPipedOnes) {
     const std::string name = "reversal_divider_fields_order";
