@@ -1,6 +1,9 @@
 // The section questionnaires of the five programs, and the sections they share.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "ansq/answers.h"
 
 namespace ansq {
@@ -25,6 +28,8 @@ void ask_blank_and_id(Answers& a, Output& o);
 void ask_paging(Output& o);
 void ask_spacing(Output& o);
 void show_spacing(const Output& o, int indent);
+// The lines of a page header, asked after `prompt` and a column ruler (as ask_lines).
+std::optional<std::string> ask_header(const char* prompt);
 
 // Output files and temporary files.
 void ask_sort_format_outputs(Answers& a);

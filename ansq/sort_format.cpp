@@ -48,6 +48,13 @@ void ask_spacing(Output& o) {
         o.spacing = 0;
 }
 
+std::optional<std::string> ask_header(const char* prompt) {
+    say("%s", prompt);
+    say("....-....1....-....2....-....3....-....4");
+    say("....-....5....-....6....-....7....-....\n");
+    return ask_lines();
+}
+
 void show_spacing(const Output& o, int indent) {
     const char* pad = indent == 6 ? "      " : "    ";
     if (o.spacing == 1)
@@ -259,10 +266,7 @@ void ask_output(Answers& a, Output& o, bool first) {
     o.line_length = ask_number(79, "  What should the maximum line length be");
     ask_spacing(o);
     if (ask_yes_no(false, "  Do you want a page header")) {
-        say("    Enter the header (type * on a line by itself when done)\n");
-        say("....-....1....-....2....-....3....-....4");
-        say("....-....5....-....6....-....7....-....\n");
-        o.header = ask_lines();
+        o.header = ask_header("    Enter the header (type * on a line by itself when done)\n");
     }
 }
 

@@ -481,10 +481,7 @@ void ask_word_output(Answers& a, Output& o, bool first) {
     if (ask_yes_no(true, "  Do you want the input file name and time as a header")) {
         o.header.reset();
     } else {
-        say("  Enter the header (type * on a line by itself when done)\n");
-        say("....-....1....-....2....-....3....-....4");
-        say("....-....5....-....6....-....7....-....\n");
-        o.header = ask_lines();
+        o.header = ask_header("  Enter the header (type * on a line by itself when done)\n");
     }
 }
 
