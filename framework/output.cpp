@@ -4,12 +4,14 @@
 #include "framework/internal/output_state.h"
 #include "framework/utilit.h"
 #include "platform/dos/console.h"
-#include "platform/pc/bios.h"
 #include "platform/dos/streams.h"
+#include "platform/pc/bios.h"
 #include "printfont/prt.h"
 #include "screenfont/screenfont.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 using outputs::slots;
 
@@ -32,7 +34,11 @@ void install_screen_hooks() {
 namespace {
 
 int count_newlines(std::string_view text) {
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    int n = 0;
+    for (const char *p = text.data(), *end = p + text.size();
+         (p = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)))) != nullptr; ++p)
+        ++n;
+    return n;
 }
 
 // A write that did not reach the output ends the run: the file being written is dropped (an
@@ -62,7 +68,9 @@ void close_slot(int i) {
 
 } // namespace
 
-bool screen_output_active() { return slots[0].screen && screen_output; }
+bool screen_output_active() {
+    return slots[0].screen && screen_output;
+}
 
 int out_write(std::string_view text, int i) {
     OutputSlot& slot = slots[i];
@@ -127,7 +135,8 @@ void out_page_write(std::string_view text, int i) {
         int n = part.empty() ? 0 : out_write(part, i);
         if (n > 0) {
             L += n;
-            for (int s = 0; s < d.spacing; ++s) out_write("\n", i);
+            for (int s = 0; s < d.spacing; ++s)
+                out_write("\n", i);
             L += std::max<int>(d.spacing, 0);
         }
         if (ff == std::string_view::npos) break;
@@ -139,6 +148,49 @@ void out_page_write(std::string_view text, int i) {
 void out_write_all(std::string_view text) {
     for (int i = 0; i < 2; ++i)
         if (has_output(i)) out_page_write(text, i);
+}
+
+namespace {
+
+// True when writing text to output i in one piece gives what writing it in any parts would:
+// no form feed, no page to begin or header to write, no line spacing, no disk exchange within
+// it. The graphics screen always takes its pieces one by one.
+bool takes_joined(std::string_view text, int i) {
+    const OutputSlot& slot = slots[i];
+    const OutputDescriptor& d = *slot.descriptor;
+    if ((i == 0 && slot.screen) || d.spacing > 0) return false;
+    if (d.kind == 0 ? d.page_length != 0 || slot.line_count == 0
+                    : slot.line_count == 0 && d.header.has_value())
+        return false;
+    if (text.find('\f') != std::string_view::npos) return false;
+    return slot.remaining < 0 ||
+           slot.remaining >= static_cast<std::int64_t>(text.size()) + count_newlines(text);
+}
+
+// An output whose bytes could meet another output's on the way out.
+bool shares_the_way_out(int i) {
+    return slots[i].to_stdout || slots[i].device;
+}
+
+std::string g_joined;
+
+} // namespace
+
+void out_write_pieces(const std::vector<std::string_view>& pieces) {
+    g_joined.clear();
+    for (std::string_view piece : pieces)
+        g_joined.append(piece);
+    const bool both = has_output(0) && has_output(1);
+    bool joined = !(both && (shares_the_way_out(0) || shares_the_way_out(1)));
+    for (int i = 0; i < 2 && joined; ++i)
+        if (has_output(i) && !takes_joined(g_joined, i)) joined = false;
+    if (!joined) {
+        for (std::string_view piece : pieces)
+            out_write_all(piece);
+        return;
+    }
+    for (int i = 0; i < 2; ++i)
+        if (has_output(i)) out_page_write(g_joined, i);
 }
 
 void out_report(const char* text) {

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 // Writes text to every output that has a descriptor.
 void out_write_all(std::string_view text);
+// Writes the pieces to every output as out_write_all would, one after the other. An output
+// where that gives the same result takes them joined, in one write.
+void out_write_pieces(const std::vector<std::string_view>& pieces);
 // Writes text to output i, starting pages and writing headers as its descriptor asks.
 void out_page_write(std::string_view text, int i);
 // Writes text to output i as it is; returns the number of newlines in it.

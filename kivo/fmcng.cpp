@@ -28,8 +28,19 @@ bool marker_less(std::string_view a, std::string_view b) {
 
 void change_markers(Record& record, const std::vector<MarkerChange>& changes) {
     if (changes.empty()) return;
+    // The second characters of the old markers: most fields differ there from every old
+    // marker and need no search. Markers shorter than two characters turn the test off.
+    bool second[256] = {};
+    bool filter = true;
+    for (const MarkerChange& c : changes) {
+        if (c.old_marker.size() < 2)
+            filter = false;
+        else
+            second[static_cast<unsigned char>(c.old_marker[1])] = true;
+    }
     for (std::size_t i = record.size(); i-- > 0;) {
         char* field = record[i];
+        if (filter && (field[0] == '\0' || !second[static_cast<unsigned char>(field[1])])) continue;
         std::string_view marker = marker_of(field);
         // The last pair whose old marker equals this one.
         auto after = std::upper_bound(

@@ -16,6 +16,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -114,30 +116,36 @@ void reversal_run() {
     Record record;
     Projection projection;
     const bool clean = settings.blank_lines != -1;
+    const MarkerSet projected = projected_markers(settings.projection);
+    std::vector<std::string_view> pieces; // the reversed record, written at once
     while (next_selected_record(record)) {
-        if (clean)
-            for (char* field : record)
-                clean_blank_lines(field);
         if (!settings.marker_changes.empty()) {
             change_markers(record, settings.marker_changes);
             store_fields(record);
         }
+        // Only fields that can go out are cleaned: cleaning keeps a field's first line, so it
+        // never changes a marker, and marker changes never touch the text.
+        if (clean)
+            for (char* field : record)
+                if (projected.matches(field)) clean_blank_lines(field);
         while (projection.next(record, settings.projection) != nullptr) {
             Record& out = projection.output();
             ++records_written;
             if (!settings.field_order.empty()) order_fields(out, settings.field_order);
             // Every field goes out on lines of its own: the last field of an input that ends
             // without a line end would otherwise run into the field written after it.
+            pieces.clear();
             for (const char* field : out) {
-                out_write_all(field);
-                std::size_t n = std::strlen(field);
-                if (n != 0 && field[n - 1] != '\n') out_write_all("\n");
+                std::string_view text(field);
+                pieces.push_back(text);
+                if (!text.empty() && text.back() != '\n') pieces.push_back("\n");
             }
             if (clean) {
-                if (!out.empty() && out.back()[0] == '\0') out_write_all("\n");
+                if (!out.empty() && out.back()[0] == '\0') pieces.push_back("\n");
                 for (int b = 0; b < settings.blank_lines; ++b)
-                    out_write_all("\n");
+                    pieces.push_back("\n");
             }
+            out_write_pieces(pieces);
         }
         if (!screen_output_active() && !silent && records_selected % 20 == 0) progress("\r");
     }

@@ -3,11 +3,14 @@
 #include "kivo/internal/heap.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
 // The text of a field after its marker (from the white-space character that ends it).
-const char* after_marker(const char* field) { return field + marker_of(field).size(); }
+const char* after_marker(const char* field) {
+    return field + marker_of(field).size();
+}
 
 char* make_piece(const std::string& marker, const char* text, std::size_t length, bool newline) {
     char* piece = kivo_heap::alloc_text(marker.size() + length + 3);
@@ -25,7 +28,9 @@ char* make_piece(const std::string& marker, const char* text, std::size_t length
 
 } // namespace
 
-Projection::~Projection() { drop_piece(); }
+Projection::~Projection() {
+    drop_piece();
+}
 
 void Projection::drop_piece() {
     if (piece_ != nullptr) {
@@ -37,7 +42,8 @@ void Projection::drop_piece() {
 // Replaces the previous piece of a divided head by the next one. False when the head is done.
 bool Projection::continue_piece(const ProjectionRules& rules) {
     std::size_t slot = 0;
-    while (slot < output_record_.size() && output_record_[slot] != piece_) ++slot;
+    while (slot < output_record_.size() && output_record_[slot] != piece_)
+        ++slot;
     drop_piece();
     if (finished_) {
         finished_ = false;
@@ -45,7 +51,8 @@ bool Projection::continue_piece(const ProjectionRules& rules) {
         return false;
     }
     const char* text = piece_rest_ + 1;
-    while (*text == ' ') ++text;
+    while (*text == ' ')
+        ++text;
     const char* next_divider = std::strchr(text, rules.divider);
     std::size_t length = next_divider ? std::size_t(next_divider - text) : std::strlen(text);
     piece_ = make_piece(rules.reversal_marker, text, length, next_divider != nullptr);
@@ -124,15 +131,24 @@ const Record* Projection::next(const Record& record, const ProjectionRules& rule
     return &output_record_;
 }
 
+MarkerSet projected_markers(const ProjectionRules& rules) {
+    std::vector<std::string> markers{rules.reversal_marker};
+    markers.insert(markers.end(), rules.before_markers.begin(), rules.before_markers.end());
+    markers.insert(markers.end(), rules.after_markers.begin(), rules.after_markers.end());
+    return MarkerSet(std::move(markers));
+}
+
 void order_fields(Record& record, const std::vector<std::string>& field_order) {
     std::size_t p = 0;
     for (const std::string& marker : field_order) {
         for (;;) {
             std::size_t i = p;
-            while (i < record.size() && !field_has_marker(record[i], marker)) ++i;
+            while (i < record.size() && !field_has_marker(record[i], marker))
+                ++i;
             if (i == record.size()) break;
             char* moved = record[i];
-            for (std::size_t j = i; j > p; --j) record[j] = record[j - 1];
+            for (std::size_t j = i; j > p; --j)
+                record[j] = record[j - 1];
             record[p] = moved;
             ++p;
         }

@@ -10,7 +10,7 @@
 
 struct ProjectionRules {
     std::string reversal_marker = "\\w";
-    char divider = 0;                   // 0: heads are not divided
+    char divider = 0;                        // 0: heads are not divided
     std::vector<std::string> before_markers; // nearest field before the head with each marker
     std::vector<std::string> after_markers;  // fields after the head, up to the next head
 };
@@ -34,12 +34,16 @@ private:
     void drop_piece();
     bool continue_piece(const ProjectionRules& rules);
 
-    std::size_t head_index_ = 0;      // 1-based field number of the last head; 0 before the first
+    std::size_t head_index_ = 0;       // 1-based field number of the last head; 0 before the first
     const char* piece_rest_ = nullptr; // divider that ends the piece just produced
     bool finished_ = false;            // the last piece of a divided head has been produced
     char* piece_ = nullptr;            // the head piece now in output_record_ (ours)
     Record output_record_;
 };
+
+// The markers of the fields that may be carried into a reversed record: the reversal marker,
+// the before markers and the after markers. No other field of a record is ever written.
+MarkerSet projected_markers(const ProjectionRules& rules);
 
 // Moves the fields of `record` into the order of `field_order`; fields whose markers are not
 // listed keep their relative order after the ordered ones.

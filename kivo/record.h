@@ -4,13 +4,40 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
 using Record = std::vector<char*>;
 
+// The white-space characters that end a marker.
+inline bool is_marker_end(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
 // True when `field` begins with exactly `marker` followed by a white-space character.
-bool field_has_marker(const char* field, std::string_view marker);
+inline bool field_has_marker(const char* field, std::string_view marker) {
+    // Most fields already differ in the character after the backslash.
+    if (marker.size() >= 2 && (field[0] != marker[0] || field[1] != marker[1])) return false;
+    if (std::strncmp(field, marker.data(), marker.size()) != 0) return false;
+    // A match means the field holds at least the marker's characters, so the next one exists.
+    return is_marker_end(field[marker.size()]);
+}
 
 // The field's marker: its characters up to the first white-space character or its end.
 std::string_view marker_of(const char* field);
+
+// A few markers, tested against many fields: a field whose second character is none of the
+// markers' second characters is turned away without comparing.
+class MarkerSet {
+public:
+    explicit MarkerSet(std::vector<std::string> markers);
+    // True when `field` has one of the markers.
+    bool matches(const char* field) const;
+
+private:
+    std::vector<std::string> markers_;
+    bool second_[256] = {};
+    bool filter_ = true; // false when a marker is shorter than two characters
+};

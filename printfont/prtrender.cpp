@@ -400,9 +400,35 @@ bool plain_line(std::string_view line) {
            std::memchr(line.data(), kCodeByte, line.size()) == nullptr;
 }
 
+// Sends the complete lines at the start of text in one piece, each with CR LF, when they can go
+// out as they are (see plain_line; nothing in text asks for a font, a code or a page break),
+// and takes them off text.
+void put_plain_lines(std::string_view& text) {
+    const std::size_t last = text.rfind('\n');
+    if (last == std::string_view::npos || !plain_line(text) ||
+        std::memchr(text.data(), '\f', text.size()) != nullptr) {
+        return;
+    }
+    static std::string bytes;
+    bytes.clear();
+    for (std::string_view lines = text.substr(0, last + 1); !lines.empty();) {
+        const std::size_t end = lines.find('\n');
+        bytes.append(lines.data(), end);
+        bytes.append("\r\n", 2);
+        lines.remove_prefix(end + 1);
+    }
+    driver_put_bytes(bytes.data(), bytes.size());
+    g.line_passes = 1;
+    g.line_feed = 0;
+    g.line_font = g.font;
+    g.pass = 0;
+    text.remove_prefix(last + 1);
+}
+
 } // namespace
 
 void prt_write(std::string_view text) {
+    put_plain_lines(text);
     while (!text.empty()) {
         std::size_t end = line_end(text);
         if (end < text.size() && text[end] == '\n' && plain_line(text.substr(0, end))) {
