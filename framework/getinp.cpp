@@ -452,8 +452,8 @@ void update_scan_table(const Sequence* sequence) {
 // element's length from the white space on, so that read_token would not have refilled), and
 // no longer than the token room. False, with nothing read, when read_token must do it.
 bool take_plain_marker(const Sequence* sequence, std::size_t size) {
-    if (g_pending != '\\' || g_scan.only_stop != '\\' || (g_scan.kind['\\'] & kScanLookUp) ||
-        g_element_left != 0) {
+    if (g_pending != '\\' || g_scan.only_stop != '\\' ||
+        (g_scan.kind[static_cast<unsigned char>('\\')] & kScanLookUp) || g_element_left != 0) {
         return false;
     }
     const char* text = g_ahead + g_read; // after the backslash
