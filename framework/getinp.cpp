@@ -1,10 +1,15 @@
 #include "framework/getinp.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "framework/coseq.h"
 #include "framework/fields.h"
@@ -60,6 +65,12 @@ struct Token {
         std::memcpy(bytes.data() + length, text, n);
         length += n;
     }
+    // Appends n < 16 bytes, copying 16 from text.
+    void append16(const char* text, std::size_t n) {
+        if (length + 16 >= bytes.size()) bytes.resize(bytes.size() * 2);
+        std::memcpy(bytes.data() + length, text, 16);
+        length += n;
+    }
     std::size_t size() const { return length; }
     const char* data() const { return bytes.data(); }
     const char* c_str() {
@@ -92,6 +103,9 @@ constexpr std::size_t kMaxSpareBlocks = 256;
 FieldBlock g_spare_blocks[kMaxSpareBlocks];
 std::size_t g_spares = 0;
 constexpr std::size_t kMaxSpareRoom = 4096; // longer fields give their blocks back
+// Where the current token's bytes stand in the look-ahead buffer when it was taken from there
+// whole and nothing has moved since (the field is then copied in one go), else nullptr.
+const char* g_token_at = nullptr;
 bool g_first_read = true;
 bool g_new_record = true;
 bool g_new_field = true;
@@ -236,6 +250,7 @@ void fill_ahead(const Sequence* sequence) {
         g_room = want + 1;
     }
     if (g_held - g_read >= longest) return;
+    g_token_at = nullptr;
     std::memmove(g_ahead, g_ahead + g_read, g_held - g_read);
     g_held -= g_read;
     g_read = 0;
@@ -344,6 +359,7 @@ int read_token(const Sequence* sequence, std::size_t size) {
     std::size_t keep = size >= 3 ? size - 2 : 1;
     note_marker_starts();
     g_token.clear();
+    g_token_at = nullptr;
     if (g_pending == -1) return g_token_kind = kTokenEnd;
     if (g_pending == -2) advance(sequence);
     if (g_pending == -1) return g_token_kind = kTokenEnd;
@@ -446,6 +462,41 @@ void update_scan_table(const Sequence* sequence) {
     if (stops != 1) g_scan.only_stop = -1;
 }
 
+// The first byte c in [from, end), or nullptr.
+inline const char* find_byte(const char* from, const char* end, char c) {
+#if defined(__SSE2__)
+    // Inline, 16 bytes at a time: the text between two markers is short for a call of memchr.
+    // The first 64 bytes are looked at in one go, so that the usual short text costs no
+    // mispredicted loop end.
+    const __m128i wanted = _mm_set1_epi8(c);
+    if (end - from >= 64) {
+        auto mask = [&](int i) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * i));
+            return std::uint64_t(
+                       static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted))))
+                   << (16 * i);
+        };
+        if (const std::uint64_t found = mask(0) | mask(1) | mask(2) | mask(3))
+            return from + __builtin_ctzll(found);
+        from += 64;
+    }
+    for (; end - from >= 16; from += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(v, wanted)))
+            return from + __builtin_ctz(static_cast<unsigned>(found));
+    }
+#endif
+    return static_cast<const char*>(std::memchr(from, c, std::size_t(end - from)));
+}
+
+// White space as is_white sees it, by table.
+constexpr auto kWhite = [] {
+    std::array<bool, 256> white{};
+    for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+        white[c] = true;
+    return white;
+}();
+
 // Takes the usual marker token straight from the look-ahead buffer, as read_token would take
 // it: a backslash that is the only character stopping the text scan (so no character needs a
 // look-up), followed by characters up to a white-space character, all held (with the longest
@@ -459,17 +510,41 @@ bool take_plain_marker(const Sequence* sequence, std::size_t size) {
     const char* text = g_ahead + g_read; // after the backslash
     const std::size_t held = g_held - g_read;
     std::size_t n = 0;
-    while (n < held && !is_white(text[n]))
-        ++n;
+#if defined(__SSE2__)
+    if (held >= 16) {
+        // The first 16 characters at once: white space is ' ' or 9 to 13.
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+        const __m128i low = _mm_sub_epi8(v, _mm_set1_epi8(9));
+        const __m128i white =
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                         _mm_cmpeq_epi8(_mm_min_epu8(low, _mm_set1_epi8(4)), low));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(white));
+        n = found ? static_cast<std::size_t>(__builtin_ctz(found)) : 16;
+        if (!found) {
+            while (n < held && !kWhite[static_cast<unsigned char>(text[n])])
+                ++n;
+        }
+    } else
+#endif
+        while (n < held && !kWhite[static_cast<unsigned char>(text[n])])
+            ++n;
     const int longest = sequence->longest();
     const std::size_t need = longest < 1 ? 1 : static_cast<std::size_t>(longest);
     const std::size_t keep = size >= 3 ? size - 2 : 1;
     if (n >= held || held - n < need || n + 1 > keep) return false;
     g_token.clear();
-    g_token.append(text - 1, n + 1);
-    if (g_last_marker.size() < n + 2) g_last_marker.resize(n + 2);
-    std::memcpy(g_last_marker.data(), text - 1, n + 1);
+    if (g_last_marker.size() < n + 2) g_last_marker.resize(n + 2 > 17 ? n + 2 : 17);
+    if (n < 16 && g_read + 15 <= g_held) {
+        // A short marker: copied as 16 bytes (held, and both copies have the room), without a
+        // call.
+        std::memcpy(g_last_marker.data(), text - 1, 16);
+        g_token.append16(text - 1, n + 1);
+    } else {
+        std::memcpy(g_last_marker.data(), text - 1, n + 1);
+        g_token.append(text - 1, n + 1);
+    }
     g_last_marker[n + 1] = 0;
+    g_token_at = text - 1;
     g_pending = static_cast<unsigned char>(text[n]);
     g_class = g_pending_class = sequence->char_class[g_pending];
     g_read += n + 1;
@@ -492,9 +567,9 @@ std::size_t plain_text_length(std::size_t size) {
     };
     std::size_t n = 1;
     if (g_scan.only_stop >= 0) {
-        // Usually only the backslash stops the scan: memchr finds it.
-        const void* stop = std::memchr(text + 1, g_scan.only_stop, held - 1);
-        n = stop ? std::size_t(static_cast<const char*>(stop) - text) : held;
+        // Usually only the backslash stops the scan.
+        const char* stop = find_byte(text + 1, text + held, static_cast<char>(g_scan.only_stop));
+        n = stop ? std::size_t(stop - text) : held;
     } else {
         while (n < held && !(kind(n) & (kScanMarker | kScanLookUp)))
             ++n;
@@ -557,6 +632,7 @@ bool append_plain_text(const Sequence* sequence, std::size_t size) {
         const char* text = g_ahead + g_read - 1;
         if (!append_to_field(text, n)) {
             g_token.clear();
+            g_token_at = nullptr;
             g_token.append(text, n);
             g_read += n - 1;
             advance(sequence);
@@ -616,8 +692,12 @@ bool put_token(const Sequence* sequence, std::size_t size) {
         std::size_t room = 0;
         char* field = take_field_block(field_room(length + 1), &room);
         if (field == nullptr) return false;
-        std::memcpy(field, g_token.data(), g_token.size());
-        std::memcpy(field + g_token.size(), g_ahead + g_read - 1, run);
+        if (g_token_at != nullptr && g_token_at + g_token.size() == g_ahead + g_read - 1) {
+            std::memcpy(field, g_token_at, length); // the token and the run stand together
+        } else {
+            std::memcpy(field, g_token.data(), g_token.size());
+            std::memcpy(field + g_token.size(), g_ahead + g_read - 1, run);
+        }
         field[length] = 0;
         List* record = g_record;
         if (record->count + 1 < record->room) {
@@ -759,6 +839,7 @@ void reset_input() {
     g_pending = -2;
     g_pending_class = kBreak;
     g_token.clear();
+    g_token_at = nullptr;
     g_token_kind = kTokenEnd;
     g_last_marker.assign(1, 0);
     g_cut_reported = false;
