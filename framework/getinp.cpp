@@ -497,18 +497,8 @@ constexpr auto kWhite = [] {
     return white;
 }();
 
-// Takes the usual marker token straight from the look-ahead buffer, as read_token would take
-// it: a backslash that is the only character stopping the text scan (so no character needs a
-// look-up), followed by characters up to a white-space character, all held (with the longest
-// element's length from the white space on, so that read_token would not have refilled), and
-// no longer than the token room. False, with nothing read, when read_token must do it.
-bool take_plain_marker(const Sequence* sequence, std::size_t size) {
-    if (g_pending != '\\' || g_scan.only_stop != '\\' ||
-        (g_scan.kind[static_cast<unsigned char>('\\')] & kScanLookUp) || g_element_left != 0) {
-        return false;
-    }
-    const char* text = g_ahead + g_read; // after the backslash
-    const std::size_t held = g_held - g_read;
+// The place of the first white space in text[0..held), or held.
+inline std::size_t white_at(const char* text, std::size_t held) {
     std::size_t n = 0;
 #if defined(__SSE2__)
     if (held >= 16) {
@@ -518,33 +508,61 @@ bool take_plain_marker(const Sequence* sequence, std::size_t size) {
         const __m128i white =
             _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
                          _mm_cmpeq_epi8(_mm_min_epu8(low, _mm_set1_epi8(4)), low));
-        const auto found = static_cast<unsigned>(_mm_movemask_epi8(white));
-        n = found ? static_cast<std::size_t>(__builtin_ctz(found)) : 16;
-        if (!found) {
-            while (n < held && !kWhite[static_cast<unsigned char>(text[n])])
-                ++n;
-        }
-    } else
+        if (const auto found = static_cast<unsigned>(_mm_movemask_epi8(white)))
+            return static_cast<std::size_t>(__builtin_ctz(found));
+        n = 16;
+    }
 #endif
-        while (n < held && !kWhite[static_cast<unsigned char>(text[n])])
-            ++n;
-    const int longest = sequence->longest();
-    const std::size_t need = longest < 1 ? 1 : static_cast<std::size_t>(longest);
-    const std::size_t keep = size >= 3 ? size - 2 : 1;
-    if (n >= held || held - n < need || n + 1 > keep) return false;
+    while (n < held && !kWhite[static_cast<unsigned char>(text[n])])
+        ++n;
+    return n;
+}
+
+// Makes the n bytes at at (in the look-ahead buffer) the current marker token and the last
+// marker.
+inline void set_marker_token(const char* at, std::size_t n) {
     g_token.clear();
-    if (g_last_marker.size() < n + 2) g_last_marker.resize(n + 2 > 17 ? n + 2 : 17);
-    if (n < 16 && g_read + 15 <= g_held) {
+    if (g_last_marker.size() < n + 1) g_last_marker.resize(n + 1 > 17 ? n + 1 : 17);
+    if (n <= 16 && at + 16 <= g_ahead + g_held) {
         // A short marker: copied as 16 bytes (held, and both copies have the room), without a
         // call.
-        std::memcpy(g_last_marker.data(), text - 1, 16);
-        g_token.append16(text - 1, n + 1);
+        std::memcpy(g_last_marker.data(), at, 16);
+        g_token.append16(at, n);
     } else {
-        std::memcpy(g_last_marker.data(), text - 1, n + 1);
-        g_token.append(text - 1, n + 1);
+        std::memcpy(g_last_marker.data(), at, n);
+        g_token.append(at, n);
     }
-    g_last_marker[n + 1] = 0;
-    g_token_at = text - 1;
+    g_last_marker[n] = 0;
+    g_token_at = at;
+}
+
+// Whether the reader may take markers and text straight from the look-ahead buffer: the
+// backslash is the only character that stops the text scan, so that no character needs a
+// look-up, and no element is in progress.
+inline bool plain_markers() {
+    return g_scan.only_stop == '\\' &&
+           !(g_scan.kind[static_cast<unsigned char>('\\')] & kScanLookUp) && g_element_left == 0;
+}
+
+// The longest element's length, at least 1: the characters step_char wants held.
+inline std::size_t held_for(const Sequence* sequence) {
+    const int longest = sequence->longest();
+    return longest < 1 ? 1 : static_cast<std::size_t>(longest);
+}
+
+// Takes the usual marker token straight from the look-ahead buffer, as read_token would take
+// it (see plain_markers): the pending backslash and the characters after it up to a white-space
+// character, all held (with the longest element's length from the white space on, so that
+// read_token would not have refilled), no longer than the token room. False, with nothing
+// read, when read_token must do it.
+bool take_plain_marker(const Sequence* sequence, std::size_t size) {
+    if (g_pending != '\\' || !plain_markers()) return false;
+    const char* text = g_ahead + g_read; // after the backslash
+    const std::size_t held = g_held - g_read;
+    const std::size_t n = white_at(text, held);
+    const std::size_t keep = size >= 3 ? size - 2 : 1;
+    if (n >= held || held - n < held_for(sequence) || n + 1 > keep) return false;
+    set_marker_token(text - 1, n + 1);
     g_pending = static_cast<unsigned char>(text[n]);
     g_class = g_pending_class = sequence->char_class[g_pending];
     g_read += n + 1;
@@ -682,37 +700,52 @@ char* take_field_block(std::size_t room, std::size_t* got) {
     return top.block;
 }
 
+// Adds a new field to the record: the n bytes at text, then the run bytes at more (when they
+// do not follow at once). False when memory ran out: the record is then as it was.
+bool add_field(const char* text, std::size_t n, const char* more, std::size_t run) {
+    const std::size_t length = n + run;
+    std::size_t room = 0;
+    char* field = take_field_block(field_room(length + 1), &room);
+    if (field == nullptr) return false;
+    if (more == text + n) {
+        if (length <= 64 && text + 64 <= g_ahead + g_held) {
+            std::memcpy(field, text, 64); // a short field as 64 bytes: the block has the room
+        } else {
+            std::memcpy(field, text, length);
+        }
+    } else {
+        std::memcpy(field, text, n);
+        std::memcpy(field + n, more, run);
+    }
+    field[length] = 0;
+    List* record = g_record;
+    if (record->count + 1 < record->room) {
+        record->slot[++record->count] = field; // as list_insert appends, without a call
+    } else if (list_insert(&g_record, field, 0) != 0) {
+        if (g_spares < kMaxSpareBlocks)
+            g_spare_blocks[g_spares++] = FieldBlock{field, room};
+        else
+            tag_free(field, __FILE__, __LINE__);
+        return false;
+    }
+    g_field_blocks.push_back(FieldBlock{field, room});
+    g_last_field_room = room;
+    g_last_field_used = length;
+    g_new_field = false;
+    return true;
+}
+
 // Puts the current token into the record: a new field, or the end of the last one. A new
 // field takes the plain text after the token too (see plain_text_length), in a block of the
 // right room. False when memory ran out: the token is then still to be put, nothing more read.
 bool put_token(const Sequence* sequence, std::size_t size) {
     if (g_new_field) {
         const std::size_t run = plain_text_length(size);
-        const std::size_t length = g_token.size() + run;
-        std::size_t room = 0;
-        char* field = take_field_block(field_room(length + 1), &room);
-        if (field == nullptr) return false;
-        if (g_token_at != nullptr && g_token_at + g_token.size() == g_ahead + g_read - 1) {
-            std::memcpy(field, g_token_at, length); // the token and the run stand together
-        } else {
-            std::memcpy(field, g_token.data(), g_token.size());
-            std::memcpy(field + g_token.size(), g_ahead + g_read - 1, run);
-        }
-        field[length] = 0;
-        List* record = g_record;
-        if (record->count + 1 < record->room) {
-            record->slot[++record->count] = field; // as list_insert appends, without a call
-        } else if (list_insert(&g_record, field, 0) != 0) {
-            if (g_spares < kMaxSpareBlocks)
-                g_spare_blocks[g_spares++] = FieldBlock{field, room};
-            else
-                tag_free(field, __FILE__, __LINE__);
-            return false;
-        }
-        g_field_blocks.push_back(FieldBlock{field, room});
-        g_last_field_room = room;
-        g_last_field_used = length;
-        g_new_field = false;
+        const char* token =
+            g_token_at != nullptr && g_token_at + g_token.size() == g_ahead + g_read - 1
+                ? g_token_at
+                : g_token.data();
+        if (!add_field(token, g_token.size(), g_ahead + g_read - 1, run)) return false;
         if (run > 0) {
             g_read += run - 1;
             advance(sequence);
@@ -720,6 +753,55 @@ bool put_token(const Sequence* sequence, std::size_t size) {
         return true;
     }
     return append_to_field(g_token.data(), g_token.size());
+}
+
+// The loop of read_record for fields that are a marker take_plain_marker takes and a text
+// that the next such marker ends, all held: they are put straight from the look-ahead buffer,
+// with no token copied and no character stepped. It starts with the current token a marker
+// that take_plain_marker took, and leaves the reader as take_plain_marker would after the
+// marker it stopped at. 1 when that is the record marker, -1 when memory ran out for the field
+// of the marker, 0 when read_record must go on token by token.
+int put_plain_fields(const Sequence* sequence, std::size_t size, std::string_view record_text) {
+    if (!g_new_field || g_token_kind != kTokenMarker || g_token_at == nullptr ||
+        g_token_at + g_token.size() != g_ahead + g_read - 1 || g_pending < 0 || !plain_markers()) {
+        return 0;
+    }
+    const char* const text = g_ahead;
+    const std::size_t held = g_held;
+    const std::size_t keep = size >= 3 ? size - 2 : 1;
+    const std::size_t need = held_for(sequence);
+    const std::size_t first = std::size_t(g_token_at - text);
+    std::size_t p = first;      // the field's marker
+    std::size_t m = g_read - 1; // the white space after it
+    int result = 0;
+    for (;;) {
+        // The text runs to the next backslash, no longer than plain_text_length takes whole.
+        const char* stop = find_byte(text + m + 1, text + held, '\\');
+        if (stop == nullptr) break;
+        const std::size_t q = std::size_t(stop - text);
+        if (q - m > keep) break;
+        // The marker there, as take_plain_marker takes it.
+        const std::size_t w = q + 1 + white_at(text + q + 1, held - q - 1);
+        if (w >= held || held - w < need || w - q > keep) break;
+        if (!add_field(text + p, q - p, text + q, 0)) {
+            result = -1;
+            break;
+        }
+        g_new_field = true;
+        p = q;
+        m = w;
+        if (same_marker({text + q, w - q}, record_text)) {
+            result = 1;
+            break;
+        }
+    }
+    if (p != first) {
+        set_marker_token(text + p, m - p);
+        g_pending = static_cast<unsigned char>(text[m]);
+        g_class = g_pending_class = sequence->char_class[g_pending];
+        g_read = m + 1;
+    }
+    return result;
 }
 
 } // namespace
@@ -796,6 +878,14 @@ int read_record(const Sequence* sequence, List** record, char* buffer, std::size
     const std::string_view record_marker_text = marker_of_records();
     // The buffer gets the token the record stopped at (its own copy is made only then).
     for (;;) {
+        if (!by_code) {
+            const int plain = put_plain_fields(sequence, size, record_marker_text);
+            if (plain != 0) {
+                copy_out(buffer, size);
+                if (plain > 0) g_new_record = true;
+                return plain > 0 ? 0 : 1;
+            }
+        }
         if (!put_token(sequence, size) || !append_plain_text(sequence, size)) {
             copy_out(buffer, size);
             return 1;

@@ -361,6 +361,48 @@ TEST(RecordInput, MemoryFailureKeepsWhatWasGathered) {
         testing::ExitedWithCode(0), "");
 }
 
+TEST(RecordInput, AFieldThatFoundNoRoomIsReadAgainByTheNextCall) {
+    // Each field of the first record fails in turn (blocks: the look-ahead buffer, the record
+    // list (two), then the fields); the call after the failure ends the record, and the records
+    // are as read without one.
+    Sequence94 d;
+    Dir dir;
+    std::string name = dir.file("in", "\\w a\n\\d one\n\\d two\n\\w b\n\\d three\n");
+    EXPECT_EXIT(
+        {
+            std::freopen("/dev/null", "r", stdin);
+            use_files({name});
+            const Records expected = read_all(d.seq);
+            bool all = expected.size() == 2;
+            for (const char* fail : {"4", "5", "6"}) {
+                use_files({name});
+                open_next_input(nullptr, "Input file? ");
+                char buffer[81];
+                List* record = nullptr;
+                setenv("YX_HEAP_FAIL", fail, 1);
+                int status = read_record(d.seq, &record, buffer, sizeof buffer);
+                unsetenv("YX_HEAP_FAIL");
+                const bool failed = status == 1;
+                Records got;
+                while ((status == 0 || status == 1) && record != nullptr) {
+                    if (status == 0) {
+                        got.emplace_back();
+                        for (std::int32_t i = 1; i <= record->count; ++i)
+                            got.back().push_back(record->get<char>(i));
+                    }
+                    status = read_record(d.seq, &record, buffer, sizeof buffer);
+                }
+                if (!failed || status != -1 || got != expected) {
+                    std::fprintf(stderr, "fail %s: status %d, %zu records\n", fail, status,
+                                 got.size());
+                    all = false;
+                }
+            }
+            std::exit(all ? 0 : 9);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 TEST(RecordInput, TextThatFoundNoRoomIsAddedByTheNextCall) {
     // "c" may begin the element "ch": the field's first block is made for the text before the
     // word with it, 127 bytes in a block of 128, and the word must grow it.
