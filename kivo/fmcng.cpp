@@ -11,23 +11,9 @@ void sort_marker_changes(std::vector<MarkerChange>& changes) {
         [](const MarkerChange& a, const MarkerChange& b) { return a.old_marker < b.old_marker; });
 }
 
-namespace {
-
-// a < b in the order of sort_marker_changes (bytes compared unsigned), written out: markers are
-// a few characters long, too short to be worth a call of memcmp per field.
-bool marker_less(std::string_view a, std::string_view b) {
-    std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x != y) return x < y;
-    }
-    return a.size() < b.size();
-}
-
-} // namespace
-
-void change_markers(Record& record, const std::vector<MarkerChange>& changes) {
-    if (changes.empty()) return;
+bool change_markers(Record& record, const std::vector<MarkerChange>& changes) {
+    if (changes.empty()) return false;
+    bool rebuilt = false;
     // The second characters of the old markers: most fields differ there from every old
     // marker and need no search. Markers shorter than two characters turn the test off.
     bool second[256] = {};
@@ -42,14 +28,15 @@ void change_markers(Record& record, const std::vector<MarkerChange>& changes) {
         char* field = record[i];
         if (filter && (field[0] == '\0' || !second[static_cast<unsigned char>(field[1])])) continue;
         std::string_view marker = marker_of(field);
-        // The last pair whose old marker equals this one.
-        auto after = std::upper_bound(
-            changes.begin(), changes.end(), marker,
-            [](std::string_view m, const MarkerChange& c) { return marker_less(m, c.old_marker); });
-        if (after == changes.begin() ||
-            marker_less(std::string_view((after - 1)->old_marker), marker))
-            continue;
-        const std::string& new_marker = (after - 1)->new_marker;
+        // The last pair whose old marker equals this one: pairs of equal markers stand in the
+        // order given, and there are few pairs.
+        auto found =
+            std::find_if(changes.rbegin(), changes.rend(), [marker](const MarkerChange& c) {
+                return c.old_marker.size() == marker.size() &&
+                       std::memcmp(c.old_marker.data(), marker.data(), marker.size()) == 0;
+            });
+        if (found == changes.rend()) continue;
+        const std::string& new_marker = found->new_marker;
         if (new_marker.size() == marker.size()) {
             std::memcpy(field, new_marker.data(), new_marker.size());
             continue;
@@ -62,5 +49,7 @@ void change_markers(Record& record, const std::vector<MarkerChange>& changes) {
         std::memcpy(changed + new_marker.size(), rest, rest_length + 1);
         kivo_heap::free_text(field);
         record[i] = changed;
+        rebuilt = true;
     }
+    return rebuilt;
 }

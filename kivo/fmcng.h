@@ -17,5 +17,6 @@ void sort_marker_changes(std::vector<MarkerChange>& changes);
 
 // Renames the markers of every field of `record` by `changes` (sorted by old marker). A marker
 // given more than once takes its last pair. A new marker of the same length overwrites the old
-// one in the field string; one of another length rebuilds the string.
-void change_markers(Record& record, const std::vector<MarkerChange>& changes);
+// one in the field string; one of another length rebuilds the string. True when a string was
+// rebuilt (the record then holds a new pointer).
+bool change_markers(Record& record, const std::vector<MarkerChange>& changes);

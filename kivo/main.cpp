@@ -120,8 +120,7 @@ void reversal_run() {
     std::vector<std::string_view> pieces; // the reversed record, written at once
     while (next_selected_record(record)) {
         if (!settings.marker_changes.empty()) {
-            change_markers(record, settings.marker_changes);
-            store_fields(record);
+            if (change_markers(record, settings.marker_changes)) store_fields(record);
         }
         // Only fields that can go out are cleaned: cleaning keeps a field's first line, so it
         // never changes a marker, and marker changes never touch the text.

@@ -404,11 +404,12 @@ bool plain_line(std::string_view line) {
 // out as they are (see plain_line; nothing in text asks for a font, a code or a page break),
 // and takes them off text.
 void put_plain_lines(std::string_view& text) {
-    const std::size_t last = text.rfind('\n');
-    if (last == std::string_view::npos || !plain_line(text) ||
+    const void* last_nl = text.empty() ? nullptr : memrchr(text.data(), '\n', text.size());
+    if (last_nl == nullptr || !plain_line(text) ||
         std::memchr(text.data(), '\f', text.size()) != nullptr) {
         return;
     }
+    const std::size_t last = std::size_t(static_cast<const char*>(last_nl) - text.data());
     static std::string bytes;
     bytes.clear();
     for (std::string_view lines = text.substr(0, last + 1); !lines.empty();) {
