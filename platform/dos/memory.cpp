@@ -119,8 +119,16 @@ bool numbered_fail(FailPlan& f) {
     return false;
 }
 
+// Set by heap_fix_settings when nothing can make an allocation fail: no numbers, no size rule,
+// no budget. Allocations are then only counted.
+bool g_never_fails = false;
+
 bool should_fail(size_t bytes, unsigned long long freed) {
     FailPlan& f = plan();
+    if (g_never_fails) {
+        ++f.count;
+        return false;
+    }
     return numbered_fail(f) || over_budget(f, bytes, freed);
 }
 
@@ -166,11 +174,17 @@ bool heap_should_fail(size_t bytes) {
 
 bool heap_should_fail_reuse(size_t bytes) {
     FailPlan& f = plan();
+    if (g_never_fails) {
+        ++f.count;
+        return false;
+    }
     return numbered_fail(f) || (f.fail_min != 0 && bytes >= f.fail_min);
 }
 
 void heap_fix_settings() {
-    g_keep_live = plan().budget != 0;
+    const FailPlan& f = plan();
+    g_keep_live = f.budget != 0;
+    g_never_fails = f.from == 0 && f.numbers.empty() && f.fail_min == 0 && f.budget == 0;
     g_settings_fixed = true;
 }
 
@@ -204,6 +218,7 @@ namespace internal {
 
 void reset_memory() {
     g_settings_fixed = false;
+    g_never_fails = false;
     pool() = Pool{};
     plan() = FailPlan{};
     g_live = 0;
