@@ -446,6 +446,36 @@ void update_scan_table(const Sequence* sequence) {
     if (stops != 1) g_scan.only_stop = -1;
 }
 
+// Takes the usual marker token straight from the look-ahead buffer, as read_token would take
+// it: a backslash that is the only character stopping the text scan (so no character needs a
+// look-up), followed by characters up to a white-space character, all held (with the longest
+// element's length from the white space on, so that read_token would not have refilled), and
+// no longer than the token room. False, with nothing read, when read_token must do it.
+bool take_plain_marker(const Sequence* sequence, std::size_t size) {
+    if (g_pending != '\\' || g_scan.only_stop != '\\' ||
+        (g_scan.kind[static_cast<unsigned char>('\\')] & kScanLookUp) || g_element_left != 0) {
+        return false;
+    }
+    const char* text = g_ahead + g_read; // after the backslash
+    const std::size_t held = g_held - g_read;
+    std::size_t n = 0;
+    while (n < held && !is_white(text[n]))
+        ++n;
+    const int longest = sequence->longest();
+    const std::size_t need = longest < 1 ? 1 : static_cast<std::size_t>(longest);
+    const std::size_t keep = size >= 3 ? size - 2 : 1;
+    if (n >= held || held - n < need || n + 1 > keep) return false;
+    g_token.clear();
+    g_token.append(text - 1, n + 1);
+    if (g_last_marker.size() < n + 2) g_last_marker.resize(n + 2);
+    std::memcpy(g_last_marker.data(), text - 1, n + 1);
+    g_last_marker[n + 1] = 0;
+    g_pending = static_cast<unsigned char>(text[n]);
+    g_class = g_pending_class = sequence->char_class[g_pending];
+    g_read += n + 1;
+    return true;
+}
+
 // The length of the plain text that starts with the pending character: the words and other
 // characters up to the next marker, element look-up or the end of the held characters, which
 // the field takes as it would take them token by token. It ends before a word that may go on
@@ -545,23 +575,54 @@ void copy_out(char* buffer, std::size_t size) {
     buffer[n] = 0;
 }
 
-// Puts the current token into the record: a new field, or the end of the last one.
-bool put_token() {
+// The room of a new field's block: 64 bytes, or the next power of two that holds need bytes,
+// so that the spare blocks come in a few sizes.
+std::size_t field_room(std::size_t need) {
+    std::size_t room = 64;
+    while (room < need)
+        room *= 2;
+    return room;
+}
+
+// A block of at least room bytes for a new field, and its room in *got: the last spare block
+// (grown when it is too small), or a new one. Either way it counts as one allocation. nullptr
+// when memory ran out; the spare blocks are then as they were.
+char* take_field_block(std::size_t room, std::size_t* got) {
+    if (g_spares == 0) {
+        *got = room;
+        return static_cast<char*>(tag_alloc(room, __FILE__, __LINE__));
+    }
+    FieldBlock& top = g_spare_blocks[g_spares - 1];
+    if (top.room >= room) {
+        // Counted and failed as the allocation it stands for.
+        if (dos::heap_should_fail_reuse(room)) return nullptr;
+    } else {
+        void* grown = tag_realloc(top.block, room, __FILE__, __LINE__);
+        if (grown == nullptr) return nullptr;
+        top = FieldBlock{static_cast<char*>(grown), room};
+    }
+    --g_spares;
+    *got = top.room;
+    return top.block;
+}
+
+// Puts the current token into the record: a new field, or the end of the last one. A new
+// field takes the plain text after the token too (see plain_text_length), in a block of the
+// right room. False when memory ran out: the token is then still to be put, nothing more read.
+bool put_token(const Sequence* sequence, std::size_t size) {
     if (g_new_field) {
-        std::size_t room = g_token.size() + 1 < 64 ? 64 : g_token.size() + 1;
-        char* field = nullptr;
-        if (g_spares > 0 && g_spare_blocks[g_spares - 1].room >= room) {
-            // Counted and failed as the allocation it stands for.
-            if (dos::heap_should_fail_reuse(room)) return false;
-            --g_spares;
-            field = g_spare_blocks[g_spares].block;
-            room = g_spare_blocks[g_spares].room;
-        } else {
-            field = static_cast<char*>(tag_alloc(room, __FILE__, __LINE__));
-            if (field == nullptr) return false;
-        }
-        std::memcpy(field, g_token.c_str(), g_token.size() + 1);
-        if (list_insert(&g_record, field, 0) != 0) {
+        const std::size_t run = plain_text_length(size);
+        const std::size_t length = g_token.size() + run;
+        std::size_t room = 0;
+        char* field = take_field_block(field_room(length + 1), &room);
+        if (field == nullptr) return false;
+        std::memcpy(field, g_token.data(), g_token.size());
+        std::memcpy(field + g_token.size(), g_ahead + g_read - 1, run);
+        field[length] = 0;
+        List* record = g_record;
+        if (record->count + 1 < record->room) {
+            record->slot[++record->count] = field; // as list_insert appends, without a call
+        } else if (list_insert(&g_record, field, 0) != 0) {
             if (g_spares < kMaxSpareBlocks)
                 g_spare_blocks[g_spares++] = FieldBlock{field, room};
             else
@@ -570,8 +631,12 @@ bool put_token() {
         }
         g_field_blocks.push_back(FieldBlock{field, room});
         g_last_field_room = room;
-        g_last_field_used = g_token.size();
+        g_last_field_used = length;
         g_new_field = false;
+        if (run > 0) {
+            g_read += run - 1;
+            advance(sequence);
+        }
         return true;
     }
     return append_to_field(g_token.data(), g_token.size());
@@ -651,11 +716,12 @@ int read_record(const Sequence* sequence, List** record, char* buffer, std::size
     const std::string_view record_marker_text = marker_of_records();
     // The buffer gets the token the record stopped at (its own copy is made only then).
     for (;;) {
-        if (!put_token() || !append_plain_text(sequence, size)) {
+        if (!put_token(sequence, size) || !append_plain_text(sequence, size)) {
             copy_out(buffer, size);
             return 1;
         }
-        int kind = read_token(sequence, size);
+        int kind = take_plain_marker(sequence, size) ? (g_token_kind = kTokenMarker)
+                                                     : read_token(sequence, size);
         if (kind == kTokenEnd) {
             copy_out(buffer, size);
             g_new_record = true;

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "platform/dos/internal/dos_internal.h"
@@ -150,6 +154,25 @@ int get(Stream* s) {
     return c;
 }
 
+// Copies from to out up to the first CR among the n bytes (all n when there is none); returns
+// the bytes copied. Bytes of out past them, up to n, may be written over.
+size_t copy_to_cr(const char* from, char* out, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // 16 bytes at a time: stored whole, then cut at the first CR if there is one.
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+        if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))
+            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+    }
+#endif
+    for (; i < n && from[i] != '\r'; ++i)
+        out[i] = from[i];
+    return i;
+}
+
 // Copies read-ahead text to out (at most room bytes) as get() would return it: plain bytes, and
 // each CR LF that is held whole as "\n". Stops before a Ctrl-Z, a lone CR and a CR at the end
 // of the buffer, which get() deals with. Returns the bytes copied.
@@ -159,13 +182,11 @@ size_t copy_text(Stream* s, char* out, size_t room) {
     const size_t avail = std::min(s->rlen, s->rbuf_ctrl_z) - s->rpos;
     size_t in = 0, done = 0;
     while (in < avail && done < room) {
-        size_t want = std::min(avail - in, room - done);
-        const auto* cr = static_cast<const char*>(std::memchr(b + in, '\r', want));
-        size_t k = cr ? size_t(cr - (b + in)) : want;
-        std::memcpy(out + done, b + in, k);
+        const size_t want = std::min(avail - in, room - done);
+        const size_t k = copy_to_cr(b + in, out + done, want);
         in += k;
         done += k;
-        if (!cr || done == room || in + 1 >= avail || b[in + 1] != '\n') break;
+        if (k == want || done == room || in + 1 >= avail || b[in + 1] != '\n') break;
         out[done++] = '\n';
         in += 2;
     }

@@ -82,6 +82,29 @@ Records read_all(const Sequence* seq, std::size_t size = 81) {
 
 } // namespace
 
+// The records of file gathered token by token (the record marker "\\w"), and the messages
+// that reading them gave.
+std::pair<Records, std::string> records_by_tokens(const Sequence* seq, const std::string& name,
+                                                  std::size_t size = 81) {
+    use_files({name});
+    EXPECT_NE(open_next_input(nullptr, "Input file? "), nullptr);
+    Records records;
+    std::vector<char> buffer(size);
+    capture_error();
+    int kind;
+    while ((kind = next_input_token(seq, buffer.data(), size)) != kTokenEnd) {
+        std::string token = buffer.data();
+        if (records.empty() || (kind == kTokenMarker && token == "\\w")) {
+            records.push_back({token});
+        } else if (kind == kTokenMarker) {
+            records.back().push_back(token);
+        } else {
+            records.back().back() += token;
+        }
+    }
+    return {records, captured_error()};
+}
+
 TEST(RecordInput, SplitsRecordsAndFields) {
     Sequence94 d;
     Dir dir;
@@ -210,22 +233,7 @@ TEST(RecordInput, FieldsHoldTheirTokensAcrossLookAheadRefills) {
          {std::vector<std::string>{"ch", "chh"}, std::vector<std::string>{},
           std::vector<std::string>{" "}}) {
         Sequence94 d(longer);
-        use_files({name});
-        ASSERT_NE(open_next_input(nullptr, "Input file? "), nullptr);
-        Records expected;
-        char buffer[81];
-        capture_error();
-        int kind;
-        while ((kind = next_input_token(d.seq, buffer, sizeof buffer)) != kTokenEnd) {
-            if (expected.empty() || (kind == kTokenMarker && std::string(buffer) == "\\w")) {
-                expected.push_back({buffer});
-            } else if (kind == kTokenMarker) {
-                expected.back().push_back(buffer);
-            } else {
-                expected.back().back() += buffer;
-            }
-        }
-        std::string token_messages = captured_error();
+        auto [expected, token_messages] = records_by_tokens(d.seq, name);
 
         use_files({name});
         capture_error();
@@ -233,6 +241,33 @@ TEST(RecordInput, FieldsHoldTheirTokensAcrossLookAheadRefills) {
         EXPECT_EQ(captured_error(), token_messages) << longer.size();
         EXPECT_GT(records.size(), 100u);
         EXPECT_EQ(records, expected) << longer.size();
+    }
+}
+
+TEST(RecordInput, MarkersAtTheLookAheadEndAndAtTheTokenRoom) {
+    // A marker and the white space after it at every place across the end of the look-ahead
+    // buffer's first fill (64 KB), and markers around the token room (79 of 81), gathered by
+    // read_record and token by token; with elements of one character and of up to three.
+    Dir dir;
+    for (const std::vector<std::string>& longer :
+         {std::vector<std::string>{}, std::vector<std::string>{"ch", "chh"}}) {
+        Sequence94 d(longer);
+        for (std::size_t before = 65528; before <= 65537; ++before) {
+            std::string text = "\\w a\n" + std::string(before - 6, ' ') + "\n";
+            text += "\\lxy one\r\n\\d two\n";
+            for (std::size_t n : {77, 78, 79, 80})
+                text += "\\" + std::string(n, 'm') + " three\n";
+            text += "\\w b\n";
+            std::string name = dir.file("in", text);
+            auto [expected, token_messages] = records_by_tokens(d.seq, name);
+            use_files({name});
+            capture_error();
+            Records records = read_all(d.seq);
+            EXPECT_EQ(captured_error(), token_messages) << before;
+            ASSERT_EQ(records.size(), 2u) << before;
+            EXPECT_EQ(records, expected) << before;
+            EXPECT_EQ(records[0][1], "\\lxy one\n") << before;
+        }
     }
 }
 
@@ -327,12 +362,15 @@ TEST(RecordInput, MemoryFailureKeepsWhatWasGathered) {
 }
 
 TEST(RecordInput, TextThatFoundNoRoomIsAddedByTheNextCall) {
-    Sequence94 d;
+    // "c" may begin the element "ch": the field's first block is made for the text before the
+    // word with it, 127 bytes in a block of 128, and the word must grow it.
+    Sequence94 d({"ch"});
     Dir dir;
     std::string text = "\\w";
     for (int i = 0; i < 20; ++i)
-        text += " words"; // more than the field's first block holds
-    text += "\n";
+        text += " words";
+    std::string first = text + " zz ";
+    text = first + "chat\n";
     std::string name = dir.file("long", text + "\\w b\n");
     EXPECT_EXIT(
         {
@@ -341,12 +379,13 @@ TEST(RecordInput, TextThatFoundNoRoomIsAddedByTheNextCall) {
             open_next_input(nullptr, "Input file? ");
             char buffer[81];
             List* record = nullptr;
+            find_element(d.seq, "ch"); // its scratch buffer made now
             // Blocks: the look-ahead buffer, the record list (two), the field; growing the
-            // field for its text fails.
+            // field for the word fails.
             setenv("YX_HEAP_FAIL", "5", 1);
-            int first = read_record(d.seq, &record, buffer, sizeof buffer);
+            int status = read_record(d.seq, &record, buffer, sizeof buffer);
             bool kept =
-                first == 1 && record->count == 1 && std::string(record->get<char>(1)) == "\\w";
+                status == 1 && record->count == 1 && std::string(record->get<char>(1)) == first;
             unsetenv("YX_HEAP_FAIL");
             int second = read_record(d.seq, &record, buffer, sizeof buffer);
             bool whole = second == 0 && record->count == 1 &&

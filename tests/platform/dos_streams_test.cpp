@@ -104,6 +104,38 @@ TEST(DosStreams, FreadTranslatesWholeBlocks) {
     EXPECT_EQ(dos::ftell(s.get()), std::int64_t(raw.find('\x1A')));
 }
 
+TEST(DosStreams, FreadFindsEveryLineEndWhateverItsPlace) {
+    // CR LF, lone CRs, runs of CRs and LFs at every place in 16-byte blocks and across the end
+    // of the read-ahead buffer, against the text read a character at a time.
+    ScratchDir dir;
+    std::string raw;
+    unsigned state = 7;
+    const char* const pieces[] = {"\r\n", "\r", "\n", "\r\r\n", "\n\r", "x"};
+    while (raw.size() < 70000) {
+        state = state * 1103515245u + 12345u;
+        unsigned r = (state >> 16) % 64;
+        raw += r < 6 ? std::string(pieces[r]) : std::string(r - 6, 'a');
+    }
+    raw += "\r"; // a CR at the very end is kept
+    write_file(dir / "lines.txt", raw);
+    std::string expected;
+    {
+        dos::StreamPtr s(dos::fopen("lines.txt", "r"));
+        for (int c; (c = dos::fgetc(s.get())) != dos::kEof;)
+            expected += char(c);
+    }
+    ASSERT_GT(expected.size(), 60000u);
+    ASSERT_EQ(expected.back(), '\r');
+    for (std::size_t piece : {1, 15, 16, 17, 33, 4093, 65536}) {
+        dos::StreamPtr s(dos::fopen("lines.txt", "r"));
+        std::string got;
+        std::vector<char> block(piece);
+        while (std::size_t n = dos::fread(block.data(), 1, piece, s.get()))
+            got.append(block.data(), n);
+        EXPECT_EQ(got, expected) << piece;
+    }
+}
+
 TEST(DosStreams, StandardStreamsWriteCrLfUnlessSwitchedOff) {
     EXPECT_EQ(run_probe({"print", "a\nb\n"}).out, "a\r\nb\r\n");
     EXPECT_EQ(run_probe({"print", "a\nb\n"}, "", {"YX_STDIO_CRLF=0"}).out, "a\nb\n");
