@@ -34,7 +34,13 @@ class MarkerSet {
 public:
     explicit MarkerSet(std::vector<std::string> markers);
     // True when `field` has one of the markers.
-    bool matches(const char* field) const;
+    bool matches(const char* field) const {
+        if (filter_ && (field[0] == '\0' || !second_[static_cast<unsigned char>(field[1])]))
+            return false;
+        for (const std::string& m : markers_)
+            if (field_has_marker(field, m)) return true;
+        return false;
+    }
 
 private:
     std::vector<std::string> markers_;
