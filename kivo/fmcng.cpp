@@ -21,14 +21,16 @@ MarkerChanger::MarkerChanger(const std::vector<MarkerChange>& changes) : changes
 }
 
 char* MarkerChanger::change_found(char* field) const {
-    std::string_view marker = marker_of(field);
-    // The last pair whose old marker equals this one: pairs of equal markers stand in the order
-    // given, and there are few pairs.
-    auto found = std::find_if(changes_.rbegin(), changes_.rend(), [marker](const MarkerChange& c) {
-        return c.old_marker.size() == marker.size() &&
-               std::memcmp(c.old_marker.data(), marker.data(), marker.size()) == 0;
+    // The last pair whose old marker is the field's marker (which may be all of the field):
+    // pairs of equal markers stand in the order given, and there are few pairs.
+    auto found = std::find_if(changes_.rbegin(), changes_.rend(), [field](const MarkerChange& c) {
+        const std::size_t n = c.old_marker.size();
+        for (std::size_t i = 0; i < n; ++i)
+            if (field[i] != c.old_marker[i]) return false;
+        return field[n] == '\0' || is_marker_end(field[n]);
     });
     if (found == changes_.rend()) return field;
+    const std::string_view marker(field, found->old_marker.size());
     const std::string& new_marker = found->new_marker;
     if (new_marker.size() == marker.size()) {
         std::memcpy(field, new_marker.data(), new_marker.size());
