@@ -72,9 +72,11 @@ bool screen_output_active() {
     return slots[0].screen && screen_output;
 }
 
-int out_write(std::string_view text, int i) {
+namespace {
+
+// out_write with the newlines of text already counted.
+int write_counted(std::string_view text, int i, int newlines) {
     OutputSlot& slot = slots[i];
-    int newlines = count_newlines(text);
     if (slot.remaining >= 0) {
         slot.remaining -= static_cast<std::int64_t>(text.size()) + newlines;
         while (slot.remaining < 0) {
@@ -100,6 +102,12 @@ int out_write(std::string_view text, int i) {
     }
     poll_keyboard();
     return newlines;
+}
+
+} // namespace
+
+int out_write(std::string_view text, int i) {
+    return write_counted(text, i, count_newlines(text));
 }
 
 void out_page_write(std::string_view text, int i) {
@@ -155,7 +163,7 @@ namespace {
 // True when writing text to output i in one piece gives what writing it in any parts would:
 // no form feed, no page to begin or header to write, no line spacing, no disk exchange within
 // it. The graphics screen always takes its pieces one by one.
-bool takes_joined(std::string_view text, int i) {
+bool takes_joined(std::string_view text, int newlines, int i) {
     const OutputSlot& slot = slots[i];
     const OutputDescriptor& d = *slot.descriptor;
     if ((i == 0 && slot.screen) || d.spacing > 0) return false;
@@ -164,7 +172,7 @@ bool takes_joined(std::string_view text, int i) {
         return false;
     if (text.find('\f') != std::string_view::npos) return false;
     return slot.remaining < 0 ||
-           slot.remaining >= static_cast<std::int64_t>(text.size()) + count_newlines(text);
+           slot.remaining >= static_cast<std::int64_t>(text.size()) + newlines;
 }
 
 // An output whose bytes could meet another output's on the way out.
@@ -180,17 +188,20 @@ void out_write_pieces(const std::vector<std::string_view>& pieces) {
     g_joined.clear();
     for (std::string_view piece : pieces)
         g_joined.append(piece);
+    const int newlines = count_newlines(g_joined);
     const bool both = has_output(0) && has_output(1);
     bool joined = !(both && (shares_the_way_out(0) || shares_the_way_out(1)));
     for (int i = 0; i < 2 && joined; ++i)
-        if (has_output(i) && !takes_joined(g_joined, i)) joined = false;
+        if (has_output(i) && !takes_joined(g_joined, newlines, i)) joined = false;
     if (!joined) {
         for (std::string_view piece : pieces)
             out_write_all(piece);
         return;
     }
+    // What out_page_write does when no page begins and no spacing follows.
+    if (g_joined.empty()) return;
     for (int i = 0; i < 2; ++i)
-        if (has_output(i)) out_page_write(g_joined, i);
+        if (has_output(i)) slots[i].line_count += write_counted(g_joined, i, newlines);
 }
 
 void out_report(const char* text) {

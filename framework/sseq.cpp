@@ -47,7 +47,11 @@ int list_insert(List** list_ref, void* value, std::int32_t position) {
         tag_free(trial, __FILE__, __LINE__);
         if (!resize(list, room)) return 1;
     }
-    if (position <= 0 || position > n) position = n;
+    if (position <= 0 || position >= n) {
+        list->slot[n] = value; // at the end: nothing to move (the usual case)
+        list->count = n;
+        return 0;
+    }
     std::memmove(&list->slot[position + 1], &list->slot[position],
                  static_cast<std::size_t>(n - position) * sizeof(void*));
     list->slot[position] = value;

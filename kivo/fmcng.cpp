@@ -11,56 +11,50 @@ void sort_marker_changes(std::vector<MarkerChange>& changes) {
         [](const MarkerChange& a, const MarkerChange& b) { return a.old_marker < b.old_marker; });
 }
 
-namespace {
-
-// a < b in the order of sort_marker_changes (bytes compared unsigned), written out: markers are
-// a few characters long, too short to be worth a call of memcmp per field.
-bool marker_less(std::string_view a, std::string_view b) {
-    std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x != y) return x < y;
-    }
-    return a.size() < b.size();
-}
-
-} // namespace
-
-void change_markers(Record& record, const std::vector<MarkerChange>& changes) {
-    if (changes.empty()) return;
-    // The second characters of the old markers: most fields differ there from every old
-    // marker and need no search. Markers shorter than two characters turn the test off.
-    bool second[256] = {};
-    bool filter = true;
+MarkerChanger::MarkerChanger(const std::vector<MarkerChange>& changes) : changes_(changes) {
     for (const MarkerChange& c : changes) {
         if (c.old_marker.size() < 2)
-            filter = false;
+            filter_ = false;
         else
-            second[static_cast<unsigned char>(c.old_marker[1])] = true;
+            second_[static_cast<unsigned char>(c.old_marker[1])] = true;
     }
+}
+
+char* MarkerChanger::change_found(char* field) const {
+    // The last pair whose old marker is the field's marker (which may be all of the field):
+    // pairs of equal markers stand in the order given, and there are few pairs.
+    auto found = std::find_if(changes_.rbegin(), changes_.rend(), [field](const MarkerChange& c) {
+        const std::size_t n = c.old_marker.size();
+        for (std::size_t i = 0; i < n; ++i)
+            if (field[i] != c.old_marker[i]) return false;
+        return field[n] == '\0' || is_marker_end(field[n]);
+    });
+    if (found == changes_.rend()) return field;
+    const std::string_view marker(field, found->old_marker.size());
+    const std::string& new_marker = found->new_marker;
+    if (new_marker.size() == marker.size()) {
+        std::memcpy(field, new_marker.data(), new_marker.size());
+        return field;
+    }
+    const char* rest = field + marker.size();
+    std::size_t rest_length = std::strlen(rest);
+    char* changed = kivo_heap::alloc_text(new_marker.size() + rest_length + 1);
+    if (changed == nullptr) return field;
+    std::memcpy(changed, new_marker.data(), new_marker.size());
+    std::memcpy(changed + new_marker.size(), rest, rest_length + 1);
+    kivo_heap::free_text(field);
+    return changed;
+}
+
+bool change_markers(Record& record, const std::vector<MarkerChange>& changes) {
+    const MarkerChanger changer(changes);
+    bool rebuilt = false;
     for (std::size_t i = record.size(); i-- > 0;) {
-        char* field = record[i];
-        if (filter && (field[0] == '\0' || !second[static_cast<unsigned char>(field[1])])) continue;
-        std::string_view marker = marker_of(field);
-        // The last pair whose old marker equals this one.
-        auto after = std::upper_bound(
-            changes.begin(), changes.end(), marker,
-            [](std::string_view m, const MarkerChange& c) { return marker_less(m, c.old_marker); });
-        if (after == changes.begin() ||
-            marker_less(std::string_view((after - 1)->old_marker), marker))
-            continue;
-        const std::string& new_marker = (after - 1)->new_marker;
-        if (new_marker.size() == marker.size()) {
-            std::memcpy(field, new_marker.data(), new_marker.size());
-            continue;
+        char* changed = changer.change(record[i]);
+        if (changed != record[i]) {
+            record[i] = changed;
+            rebuilt = true;
         }
-        const char* rest = field + marker.size();
-        std::size_t rest_length = std::strlen(rest);
-        char* changed = kivo_heap::alloc_text(new_marker.size() + rest_length + 1);
-        if (changed == nullptr) continue;
-        std::memcpy(changed, new_marker.data(), new_marker.size());
-        std::memcpy(changed + new_marker.size(), rest, rest_length + 1);
-        kivo_heap::free_text(field);
-        record[i] = changed;
     }
+    return rebuilt;
 }

@@ -15,7 +15,31 @@ struct MarkerChange {
 // Sorts the pairs by old marker (byte order), keeping the order of equal markers.
 void sort_marker_changes(std::vector<MarkerChange>& changes);
 
-// Renames the markers of every field of `record` by `changes` (sorted by old marker). A marker
-// given more than once takes its last pair. A new marker of the same length overwrites the old
-// one in the field string; one of another length rebuilds the string.
-void change_markers(Record& record, const std::vector<MarkerChange>& changes);
+// The marker changes of a run, ready to be applied field by field.
+class MarkerChanger {
+public:
+    // `changes` sorted by old marker; they must outlive the changer.
+    explicit MarkerChanger(const std::vector<MarkerChange>& changes);
+    bool empty() const { return changes_.empty(); }
+    // The field with its marker changed: the same string changed in place, or a new one made
+    // in place of it (the old one is freed). A marker given more than once takes its last pair.
+    char* change(char* field) const {
+        if (filter_ && (field[0] == '\0' || !second_[static_cast<unsigned char>(field[1])]))
+            return field;
+        return change_found(field);
+    }
+
+private:
+    char* change_found(char* field) const;
+
+    const std::vector<MarkerChange>& changes_;
+    // The second characters of the old markers: most fields differ there from every old
+    // marker and need no search. Markers shorter than two characters turn the test off.
+    bool second_[256] = {};
+    bool filter_ = true;
+};
+
+// Renames the markers of every field of `record` by `changes` (sorted by old marker). A new
+// marker of the same length overwrites the old one in the field string; one of another length
+// rebuilds the string. True when a string was rebuilt (the record then holds a new pointer).
+bool change_markers(Record& record, const std::vector<MarkerChange>& changes);

@@ -117,9 +117,11 @@ void start_reading() {
 int read_next_record(Record& view) {
     int status = read_record(sequence, &current, token_buffer.data(), token_buffer.size());
     view.clear();
-    if (current != nullptr)
+    if (current != nullptr) {
+        view.resize(static_cast<std::size_t>(current->count));
         for (std::int32_t i = 1; i <= current->count; ++i)
-            view.push_back(current->get<char>(i));
+            view[static_cast<std::size_t>(i - 1)] = current->get<char>(i);
+    }
     return status;
 }
 

@@ -117,17 +117,24 @@ void reversal_run() {
     Projection projection;
     const bool clean = settings.blank_lines != -1;
     const MarkerSet projected = projected_markers(settings.projection);
+    const MarkerChanger changer(settings.marker_changes);
     std::vector<std::string_view> pieces; // the reversed record, written at once
     while (next_selected_record(record)) {
-        if (!settings.marker_changes.empty()) {
-            change_markers(record, settings.marker_changes);
-            store_fields(record);
+        // One pass: the marker change, then the cleaning of the fields that can go out.
+        // Cleaning keeps a field's first line, so it never changes a marker.
+        bool rebuilt = false;
+        for (std::size_t i = record.size(); i-- > 0;) {
+            char* field = record[i];
+            if (!changer.empty()) {
+                field = changer.change(field);
+                if (field != record[i]) {
+                    record[i] = field;
+                    rebuilt = true;
+                }
+            }
+            if (clean && projected.matches(field)) clean_blank_lines(field);
         }
-        // Only fields that can go out are cleaned: cleaning keeps a field's first line, so it
-        // never changes a marker, and marker changes never touch the text.
-        if (clean)
-            for (char* field : record)
-                if (projected.matches(field)) clean_blank_lines(field);
+        if (rebuilt) store_fields(record);
         while (projection.next(record, settings.projection) != nullptr) {
             Record& out = projection.output();
             ++records_written;

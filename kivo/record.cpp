@@ -17,11 +17,3 @@ MarkerSet::MarkerSet(std::vector<std::string> markers) : markers_(std::move(mark
             second_[static_cast<unsigned char>(m[1])] = true;
     }
 }
-
-bool MarkerSet::matches(const char* field) const {
-    if (filter_ && (field[0] == '\0' || !second_[static_cast<unsigned char>(field[1])]))
-        return false;
-    for (const std::string& m : markers_)
-        if (field_has_marker(field, m)) return true;
-    return false;
-}

@@ -16,12 +16,12 @@ inline bool is_marker_end(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// True when `field` begins with exactly `marker` followed by a white-space character.
+// True when `field` begins with exactly `marker` followed by a white-space character. Written
+// out: markers are a few characters long, and most fields differ in the second one.
 inline bool field_has_marker(const char* field, std::string_view marker) {
-    // Most fields already differ in the character after the backslash.
-    if (marker.size() >= 2 && (field[0] != marker[0] || field[1] != marker[1])) return false;
-    if (std::strncmp(field, marker.data(), marker.size()) != 0) return false;
-    // A match means the field holds at least the marker's characters, so the next one exists.
+    // A field shorter than the marker differs at its NUL.
+    for (std::size_t i = 0; i < marker.size(); ++i)
+        if (field[i] != marker[i]) return false;
     return is_marker_end(field[marker.size()]);
 }
 
@@ -34,7 +34,13 @@ class MarkerSet {
 public:
     explicit MarkerSet(std::vector<std::string> markers);
     // True when `field` has one of the markers.
-    bool matches(const char* field) const;
+    bool matches(const char* field) const {
+        if (filter_ && (field[0] == '\0' || !second_[static_cast<unsigned char>(field[1])]))
+            return false;
+        for (const std::string& m : markers_)
+            if (field_has_marker(field, m)) return true;
+        return false;
+    }
 
 private:
     std::vector<std::string> markers_;

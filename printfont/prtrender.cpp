@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "printfont/internal/state.h"
 #include "printfont/prt.h"
@@ -404,20 +405,25 @@ bool plain_line(std::string_view line) {
 // out as they are (see plain_line; nothing in text asks for a font, a code or a page break),
 // and takes them off text.
 void put_plain_lines(std::string_view& text) {
-    const std::size_t last = text.rfind('\n');
-    if (last == std::string_view::npos || !plain_line(text) ||
+    const void* last_nl = text.empty() ? nullptr : memrchr(text.data(), '\n', text.size());
+    if (last_nl == nullptr || !plain_line(text) ||
         std::memchr(text.data(), '\f', text.size()) != nullptr) {
         return;
     }
-    static std::string bytes;
-    bytes.clear();
-    for (std::string_view lines = text.substr(0, last + 1); !lines.empty();) {
-        const std::size_t end = lines.find('\n');
-        bytes.append(lines.data(), end);
-        bytes.append("\r\n", 2);
-        lines.remove_prefix(end + 1);
+    const std::size_t last = std::size_t(static_cast<const char*>(last_nl) - text.data());
+    // At most one CR is added per byte.
+    static std::vector<char> bytes;
+    if (bytes.size() < 2 * (last + 1)) bytes.resize(2 * (last + 1));
+    char* out = bytes.data();
+    for (const char *p = text.data(), *end = p + last + 1; p < end;) {
+        const auto* nl = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
+        std::memcpy(out, p, std::size_t(nl - p));
+        out += nl - p;
+        *out++ = '\r';
+        *out++ = '\n';
+        p = nl + 1;
     }
-    driver_put_bytes(bytes.data(), bytes.size());
+    driver_put_bytes(bytes.data(), std::size_t(out - bytes.data()));
     g.line_passes = 1;
     g.line_feed = 0;
     g.line_font = g.font;

@@ -119,7 +119,16 @@ bool numbered_fail(FailPlan& f) {
     return false;
 }
 
+// Set by heap_fix_settings when nothing can make an allocation fail: no numbers, no size rule,
+// no budget. Allocations are then only counted.
+bool g_never_fails = false;
+FailPlan* g_fixed_plan = nullptr; // the plan, once the settings are fixed
+
 bool should_fail(size_t bytes, unsigned long long freed) {
+    if (g_never_fails) {
+        ++g_fixed_plan->count;
+        return false;
+    }
     FailPlan& f = plan();
     return numbered_fail(f) || over_budget(f, bytes, freed);
 }
@@ -165,12 +174,19 @@ bool heap_should_fail(size_t bytes) {
 }
 
 bool heap_should_fail_reuse(size_t bytes) {
+    if (g_never_fails) {
+        ++g_fixed_plan->count;
+        return false;
+    }
     FailPlan& f = plan();
     return numbered_fail(f) || (f.fail_min != 0 && bytes >= f.fail_min);
 }
 
 void heap_fix_settings() {
-    g_keep_live = plan().budget != 0;
+    FailPlan& f = plan();
+    g_fixed_plan = &f;
+    g_keep_live = f.budget != 0;
+    g_never_fails = f.from == 0 && f.numbers.empty() && f.fail_min == 0 && f.budget == 0;
     g_settings_fixed = true;
 }
 
@@ -204,6 +220,7 @@ namespace internal {
 
 void reset_memory() {
     g_settings_fixed = false;
+    g_never_fails = false;
     pool() = Pool{};
     plan() = FailPlan{};
     g_live = 0;
