@@ -522,7 +522,8 @@ inline std::size_t white_at(const char* text, std::size_t held) {
 // marker.
 inline void set_marker_token(const char* at, std::size_t n) {
     g_token.clear();
-    if (g_last_marker.size() < n + 1) g_last_marker.resize(n + 1 > 17 ? n + 1 : 17);
+    const std::size_t room = n + 1 > 17 ? n + 1 : 17;
+    if (g_last_marker.size() < room) g_last_marker.resize(room);
     if (n <= 16 && at + 16 <= g_ahead + g_held) {
         // A short marker: copied as 16 bytes (held, and both copies have the room), without a
         // call.
