@@ -103,6 +103,10 @@ constexpr std::size_t kMaxSpareBlocks = 256;
 FieldBlock g_spare_blocks[kMaxSpareBlocks];
 std::size_t g_spares = 0;
 constexpr std::size_t kMaxSpareRoom = 4096; // longer fields give their blocks back
+// The list of the last record, kept empty for the next one while it has the room list_new
+// gives a list.
+List* g_spare_list = nullptr;
+constexpr std::int32_t kNewListRoom = 128;
 // Where the current token's bytes stand in the look-ahead buffer when it was taken from there
 // whole and nothing has moved since (the field is then copied in one go), else nullptr.
 const char* g_token_at = nullptr;
@@ -833,15 +837,35 @@ void release_record() {
         }
     }
     g_record->count = 0;
-    list_free(g_record, nullptr);
+    if (g_spare_list == nullptr && g_record->room == kNewListRoom)
+        g_spare_list = g_record;
+    else
+        list_free(g_record, nullptr);
     g_record = nullptr;
     g_field_blocks.clear();
+}
+
+// An empty list for a new record, as list_new makes it: the kept one when there is one,
+// counted and failed as the two allocations it stands for.
+List* new_record_list() {
+    if (g_spare_list == nullptr) return list_new();
+    if (dos::heap_should_fail_reuse(sizeof(List)) ||
+        dos::heap_should_fail_reuse(std::size_t(kNewListRoom) * sizeof(void*))) {
+        message_text("Not enough memory for data structure!\n");
+        wait_key();
+        return nullptr;
+    }
+    List* list = g_spare_list;
+    g_spare_list = nullptr;
+    return list;
 }
 
 void free_spare_blocks() {
     for (std::size_t i = 0; i < g_spares; ++i)
         tag_free(g_spare_blocks[i].block, __FILE__, __LINE__);
     g_spares = 0;
+    list_free(g_spare_list, nullptr);
+    g_spare_list = nullptr;
 }
 
 } // namespace
@@ -869,7 +893,7 @@ int read_record(const Sequence* sequence, List** record, char* buffer, std::size
             copy_out(buffer, size);
             return -1;
         }
-        g_record = list_new();
+        g_record = new_record_list();
         if (g_record == nullptr) return 1;
         g_new_record = false;
         g_new_field = true;

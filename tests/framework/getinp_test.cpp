@@ -462,6 +462,35 @@ TEST(RecordInput, AFieldInABlockOfTheRecordBeforeCanStillFail) {
         testing::ExitedWithCode(0), "");
 }
 
+TEST(RecordInput, TheRecordListOfTheRecordBeforeCanStillFail) {
+    // The second record takes the first one's list: that counts as the two allocations of a
+    // new list, and either failing is reported as a new list's failure.
+    Sequence94 d;
+    Dir dir;
+    std::string name = dir.file("two", "\\w first\n\\d x\n\\w second\n");
+    for (const char* fail : {"1", "2"}) {
+        EXPECT_EXIT(
+            {
+                std::freopen("/dev/null", "r", stdin);
+                use_files({name});
+                open_next_input(nullptr, "Input file? ");
+                char buffer[81];
+                List* record = nullptr;
+                int first = read_record(d.seq, &record, buffer, sizeof buffer);
+                setenv("YX_HEAP_FAIL", fail, 1);
+                int second = read_record(d.seq, &record, buffer, sizeof buffer);
+                bool none = record == nullptr;
+                unsetenv("YX_HEAP_FAIL");
+                int again = read_record(d.seq, &record, buffer, sizeof buffer);
+                bool whole =
+                    record->count == 1 && std::string(record->get<char>(1)) == "\\w second\n";
+                std::exit(first == 0 && second == 1 && none && again == 0 && whole ? 0 : 9);
+            },
+            testing::ExitedWithCode(0), "^Not enough memory for data structure!\r?\n$")
+            << fail;
+    }
+}
+
 TEST(RecordInput, ReplacedFieldsAreFreedAndTheReaderKeepsNoOtherBlocks) {
     Sequence94 d;
     Dir dir;
