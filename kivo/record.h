@@ -26,7 +26,12 @@ inline bool field_has_marker(const char* field, std::string_view marker) {
 }
 
 // The field's marker: its characters up to the first white-space character or its end.
-std::string_view marker_of(const char* field);
+inline std::string_view marker_of(const char* field) {
+    std::size_t n = 0;
+    while (field[n] != '\0' && !is_marker_end(field[n]))
+        ++n;
+    return {field, n};
+}
 
 // A few markers, tested against many fields: a field whose second character is none of the
 // markers' second characters is turned away without comparing.
