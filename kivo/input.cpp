@@ -116,9 +116,8 @@ void start_reading() {
 
 int read_next_record(Record& view) {
     int status = read_record(sequence, &current, token_buffer.data(), token_buffer.size());
-    view.clear();
+    view.resize(current != nullptr ? static_cast<std::size_t>(current->count) : 0);
     if (current != nullptr) {
-        view.resize(static_cast<std::size_t>(current->count));
         for (std::int32_t i = 1; i <= current->count; ++i)
             view[static_cast<std::size_t>(i - 1)] = current->get<char>(i);
     }
