@@ -171,9 +171,10 @@ size_t copy_text(Stream* s, char* out, size_t room) {
     size_t in = 0, done = 0;
 #if defined(__SSE2__)
     // 16 bytes at a time, with the byte after them held so that a CR at their end is seen with
-    // what follows it. A block with one CR LF is stored without its CR, the bytes after it
-    // moved down by one, with no branch on where it is; one with more is copied a byte at a
-    // time. A lone CR is a plain byte here, as get() returns it.
+    // what follows it. A block is stored without the CRs of its CR LFs, the bytes after each
+    // moved down by one: with no branch on where it is when there is one, the last one first
+    // when there are more (so that the places of those before stay as they are). A lone CR is a
+    // plain byte here, as get() returns it.
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     while (in + 17 <= avail && done + 16 <= room) {
@@ -181,18 +182,27 @@ size_t copy_text(Stream* s, char* out, size_t room) {
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + in + 1));
         const auto ends = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(next, lf))));
+        // v without its byte k (k = 16: all of v).
+        auto drop = [](__m128i from, unsigned k) {
+            const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTail + 16 - k));
+            return _mm_or_si128(_mm_andnot_si128(after, from),
+                                _mm_and_si128(after, _mm_srli_si128(from, 1)));
+        };
         if (ends & (ends - 1)) {
-            for (unsigned i = 0; i < 16; ++i)
-                if (!((ends >> i) & 1)) out[done++] = b[in + i];
-            in += 16;
-            continue;
+            __m128i kept = v;
+            size_t dropped = 0;
+            for (unsigned left = ends; left != 0; ++dropped) {
+                const auto k = static_cast<unsigned>(31 - __builtin_clz(left));
+                kept = drop(kept, k);
+                left &= ~(1u << k);
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), kept);
+            done += 16 - dropped;
+        } else {
+            const auto k = static_cast<unsigned>(__builtin_ctz(ends | 0x10000u)); // 16: none
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), drop(v, k));
+            done += 16 - (ends != 0);
         }
-        const auto k = static_cast<unsigned>(__builtin_ctz(ends | 0x10000u)); // 16: none
-        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTail + 16 - k));
-        const __m128i kept =
-            _mm_or_si128(_mm_andnot_si128(after, v), _mm_and_si128(after, _mm_srli_si128(v, 1)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), kept);
-        done += 16 - (ends != 0);
         in += 16;
     }
 #endif
