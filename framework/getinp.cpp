@@ -38,7 +38,7 @@ bool g_input_ended = false;    // no further input after the current stream
 // Look-ahead buffer: the characters held are g_ahead[g_read..g_held), followed by a NUL so
 // that element lookups stop there. At least (longest element) characters are held while the
 // input lasts, so an element is always seen whole; the rest of the room saves reads.
-constexpr std::size_t kAheadMin = 64 * 1024;
+constexpr std::size_t kAheadMin = 16 * 1024;
 char* g_ahead = nullptr;
 std::size_t g_room = 0;
 std::size_t g_read = 0;

@@ -1,7 +1,8 @@
 // Record input speed and memory: reads a large dictionary (the benchmark dictionary of
 // bench/kivo repeated to the size asked for) through the record reader with the default
 // sequence of 94 characters, keys every record on its record marker field, and compares the
-// time with the floor of reading the same bytes through the same text-mode stream.
+// time with the floor of reading the same bytes through the same text-mode stream. The reader
+// alone (records read, no keys made) is timed too.
 //
 // Usage: framework_record_input_bench [megabytes] [rounds]   (defaults 50 and 3)
 // Prints one line per round and the best figures; peak resident memory must stay near the
@@ -61,7 +62,7 @@ struct Run {
     std::size_t largest = 0; // bytes of the largest record
 };
 
-Run read_records(const Sequence* seq, const std::string& name) {
+Run read_records(const Sequence* seq, const std::string& name, bool keys) {
     Run run;
     reset_input();
     list_free(input_files, list_release_block);
@@ -73,13 +74,14 @@ Run read_records(const Sequence* seq, const std::string& name) {
     std::vector<char> buffer(81);
     List* record = nullptr;
     while (read_record(seq, &record, buffer.data(), buffer.size()) == 0) {
+        ++run.records;
+        if (!keys) continue;
         std::size_t bytes = 0;
         for (std::int32_t i = 1; i <= record->count; ++i)
             bytes += std::char_traits<char>::length(record->get<const char>(i));
         run.largest = std::max(run.largest, bytes);
         KeyRecord* key = make_record_key(seq, record, 81);
         free_key(key);
-        ++run.records;
     }
     run.seconds = seconds_since(start);
     reset_input();
@@ -133,19 +135,24 @@ int main(int argc, char** argv) {
     list_insert(&record_key_markers, marker, 0);
 
     std::printf("input: %zu bytes, %d rounds\n", size, rounds);
-    double best = 1e30, best_floor = 1e30;
+    double best = 1e30, best_floor = 1e30, best_alone = 1e30;
     Run last;
     for (int r = 1; r <= rounds; ++r) {
         double floor = read_floor(name);
-        last = read_records(seq, name);
+        Run alone = read_records(seq, name, false);
+        last = read_records(seq, name, true);
         best = std::min(best, last.seconds);
         best_floor = std::min(best_floor, floor);
-        std::printf("round %d: records %.3f s, floor %.3f s\n", r, last.seconds, floor);
+        best_alone = std::min(best_alone, alone.seconds);
+        std::printf("round %d: records %.3f s, floor %.3f s, reader alone %.3f s\n", r,
+                    last.seconds, floor, alone.seconds);
     }
     double mb = static_cast<double>(size) / 1e6;
     std::printf("records: %ld, largest %zu bytes\n", last.records, last.largest);
     std::printf("best: %.1f MB/s (floor %.1f MB/s), %.2f x the floor\n", mb / best, mb / best_floor,
                 best / best_floor);
+    std::printf("reader alone: %.1f MB/s, %.2f x the floor\n", mb / best_alone,
+                best_alone / best_floor);
     std::printf("peak resident: %ld kB\n", peak_kb());
 
     list_free(record_key_markers, nullptr);

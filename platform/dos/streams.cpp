@@ -154,24 +154,12 @@ int get(Stream* s) {
     return c;
 }
 
-// Copies from to out up to the first CR among the n bytes (all n when there is none); returns
-// the bytes copied. Bytes of out past them, up to n, may be written over.
-size_t copy_to_cr(const char* from, char* out, size_t n) {
-    size_t i = 0;
 #if defined(__SSE2__)
-    // 16 bytes at a time: stored whole, then cut at the first CR if there is one.
-    const __m128i cr = _mm_set1_epi8('\r');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
-        if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))
-            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(found)));
-    }
+// Byte masks: the 16 bytes from kTail + 16 - k are 0xFF from place k on.
+alignas(16) constexpr unsigned char kTail[32] = {
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 #endif
-    for (; i < n && from[i] != '\r'; ++i)
-        out[i] = from[i];
-    return i;
-}
 
 // Copies read-ahead text to out (at most room bytes) as get() would return it: plain bytes, and
 // each CR LF that is held whole as "\n". Stops before a Ctrl-Z, a lone CR and a CR at the end
@@ -181,12 +169,51 @@ size_t copy_text(Stream* s, char* out, size_t room) {
     const char* b = s->rbuf.data() + s->rpos;
     const size_t avail = std::min(s->rlen, s->rbuf_ctrl_z) - s->rpos;
     size_t in = 0, done = 0;
+#if defined(__SSE2__)
+    // 16 bytes at a time, with the byte after them held so that a CR at their end is seen with
+    // what follows it. A block is stored without the CRs of its CR LFs, the bytes after each
+    // moved down by one: with no branch on where it is when there is one, the last one first
+    // when there are more (so that the places of those before stay as they are). A lone CR is a
+    // plain byte here, as get() returns it.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (in + 17 <= avail && done + 16 <= room) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + in));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + in + 1));
+        const auto ends = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(next, lf))));
+        // v without its byte k (k = 16: all of v).
+        auto drop = [](__m128i from, unsigned k) {
+            const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kTail + 16 - k));
+            return _mm_or_si128(_mm_andnot_si128(after, from),
+                                _mm_and_si128(after, _mm_srli_si128(from, 1)));
+        };
+        if (ends & (ends - 1)) {
+            __m128i kept = v;
+            size_t dropped = 0;
+            for (unsigned left = ends; left != 0; ++dropped) {
+                const auto k = static_cast<unsigned>(31 - __builtin_clz(left));
+                kept = drop(kept, k);
+                left &= ~(1u << k);
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), kept);
+            done += 16 - dropped;
+        } else {
+            const auto k = static_cast<unsigned>(__builtin_ctz(ends | 0x10000u)); // 16: none
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), drop(v, k));
+            done += 16 - (ends != 0);
+        }
+        in += 16;
+    }
+#endif
     while (in < avail && done < room) {
         const size_t want = std::min(avail - in, room - done);
-        const size_t k = copy_to_cr(b + in, out + done, want);
+        const auto* cr_at = static_cast<const char*>(std::memchr(b + in, '\r', want));
+        const size_t k = cr_at ? size_t(cr_at - (b + in)) : want;
+        std::memcpy(out + done, b + in, k);
         in += k;
         done += k;
-        if (k == want || done == room || in + 1 >= avail || b[in + 1] != '\n') break;
+        if (!cr_at || done == room || in + 1 >= avail || b[in + 1] != '\n') break;
         out[done++] = '\n';
         in += 2;
     }

@@ -2,7 +2,7 @@
 // colours and the mouse pointer laid over it; keys become BIOS key words with the shift state,
 // the mouse becomes the INT 33h driver's state, and closing the window is the program's exit
 // request. The window is shown and hidden by the ShowRule; while it is hidden the terminal is
-// the screen again and keys come from it.
+// the screen again and keys come from it. SDL itself is loaded only when a window is wanted.
 #include <SDL.h>
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include "platform/dos/console.h"
 #include "platform/dos/program.h"
 #include "platform/host/internal/keys.h"
+#include "platform/host/internal/library.h"
 #include "platform/host/internal/presenters.h"
 #include "platform/host/internal/showrule.h"
 #include "platform/host/screen.h"
@@ -24,6 +25,63 @@
 
 namespace host {
 namespace {
+
+// The SDL functions the presenter calls, taken from the library when a window is first
+// wanted: a program that never opens one does not load SDL and all it pulls in.
+#define YX_SDL_FUNCTIONS(X)                                                                        \
+    X(CreateRenderer)                                                                              \
+    X(CreateTexture)                                                                               \
+    X(CreateWindow)                                                                                \
+    X(Delay)                                                                                       \
+    X(DestroyRenderer)                                                                             \
+    X(DestroyTexture)                                                                              \
+    X(DestroyWindow)                                                                               \
+    X(GetModState)                                                                                 \
+    X(GetTicks)                                                                                    \
+    X(HideWindow)                                                                                  \
+    X(Init)                                                                                        \
+    X(PollEvent)                                                                                   \
+    X(Quit)                                                                                        \
+    X(RaiseWindow)                                                                                 \
+    X(RenderClear)                                                                                 \
+    X(RenderCopy)                                                                                  \
+    X(RenderPresent)                                                                               \
+    X(RenderSetLogicalSize)                                                                        \
+    X(SetHint)                                                                                     \
+    X(SetRenderDrawColor)                                                                          \
+    X(SetWindowSize)                                                                               \
+    X(ShowWindow)                                                                                  \
+    X(StartTextInput)                                                                              \
+    X(UpdateTexture)                                                                               \
+    X(WaitEventTimeout)
+
+struct SdlApi {
+#define YX_SDL_MEMBER(name) decltype(&SDL_##name) name = nullptr;
+    YX_SDL_FUNCTIONS(YX_SDL_MEMBER)
+#undef YX_SDL_MEMBER
+};
+
+// Opened when a window is first wanted; null when the library or one of its functions is
+// missing (then there is no window, as when SDL finds no display).
+const SdlApi* load_sdl() {
+    static Library lib;
+    static SdlApi api;
+    static bool have = false;
+    std::string error;
+    if (!lib.open("libSDL2-2.0.so.0", error)) {
+        have = false;
+        return nullptr;
+    }
+    if (have) return &api;
+    have = true;
+#define YX_SDL_GET(name) have = have && lib.get("SDL_" #name, api.name, error);
+    YX_SDL_FUNCTIONS(YX_SDL_GET)
+#undef YX_SDL_GET
+    if (!have) lib.close();
+    return have ? &api : nullptr;
+}
+
+const SdlApi* sdl = nullptr; // set by make_sdl once the library is there
 
 constexpr Uint32 kFrameMs = 16;        // at most about 60 pictures a second
 constexpr int kPollsBeforeSleep = 200; // empty polls in a row before the idle sleep
@@ -139,7 +197,7 @@ public:
             if (pc::queued_keys() > before) {
                 empty_polls_ = 0;
             } else if (++empty_polls_ > kPollsBeforeSleep) {
-                SDL_Delay(1);
+                sdl->Delay(1);
             }
             return;
         }
@@ -154,10 +212,10 @@ public:
 private:
     void close() {
         if (!win_) return;
-        if (tex_) SDL_DestroyTexture(tex_);
-        SDL_DestroyRenderer(ren_);
-        SDL_DestroyWindow(win_);
-        SDL_Quit();
+        if (tex_) sdl->DestroyTexture(tex_);
+        sdl->DestroyRenderer(ren_);
+        sdl->DestroyWindow(win_);
+        sdl->Quit();
         tex_ = nullptr;
         ren_ = nullptr;
         win_ = nullptr;
@@ -169,7 +227,7 @@ private:
     void idle_hidden(bool wait) {
         for (;;) {
             SDL_Event e;
-            while (SDL_PollEvent(&e)) {
+            while (sdl->PollEvent(&e)) {
             }
             int k = dos::key_poll();
             if (k >= 0) {
@@ -181,7 +239,7 @@ private:
                 return;
             }
             if (!wait) return;
-            SDL_Delay(10);
+            sdl->Delay(10);
         }
     }
 
@@ -190,15 +248,15 @@ private:
         dirty_ = true;
         console_keys(true);
         fit_window();
-        SDL_ShowWindow(win_);
-        SDL_RaiseWindow(win_);
+        sdl->ShowWindow(win_);
+        sdl->RaiseWindow(win_);
         present(true);
     }
 
     void hide() {
         shown_ = false;
         console_keys(false);
-        SDL_HideWindow(win_);
+        sdl->HideWindow(win_);
     }
 
     // The window's size for the picture: the mode's pixels times YX_SCALE, 200-row modes
@@ -210,20 +268,20 @@ private:
         if (f.width != logical_w_ || h != logical_h_) {
             logical_w_ = f.width;
             logical_h_ = h;
-            SDL_SetWindowSize(win_, f.width * scale_, h * scale_);
-            SDL_RenderSetLogicalSize(ren_, f.width, h);
+            sdl->SetWindowSize(win_, f.width * scale_, h * scale_);
+            sdl->RenderSetLogicalSize(ren_, f.width, h);
         }
     }
 
     void pump(int wait_ms) {
         SDL_Event e;
-        bool have = wait_ms > 0 ? SDL_WaitEventTimeout(&e, wait_ms) : SDL_PollEvent(&e);
+        bool have = wait_ms > 0 ? sdl->WaitEventTimeout(&e, wait_ms) : sdl->PollEvent(&e);
         while (have) {
             handle(e);
-            have = SDL_PollEvent(&e);
+            have = sdl->PollEvent(&e);
         }
         // The shift state is the keyboard's, live (a lone Alt tap shows in it).
-        pc::set_shift(shift_bits(static_cast<Uint16>(SDL_GetModState())));
+        pc::set_shift(shift_bits(static_cast<Uint16>(sdl->GetModState())));
     }
 
     void handle(const SDL_Event& e) {
@@ -289,7 +347,7 @@ private:
     }
 
     void text(const char* utf8) {
-        if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) return; // taken as a key already
+        if (sdl->GetModState() & (KMOD_CTRL | KMOD_ALT)) return; // taken as a key already
         std::string_view s(utf8);
         while (!s.empty()) {
             NamedKey key;
@@ -312,7 +370,7 @@ private:
         if (!win_) return;
         uint64_t gen = pc::video_generation();
         if (gen == drawn_gen_ && !dirty_) return;
-        Uint32 t = SDL_GetTicks();
+        Uint32 t = sdl->GetTicks();
         if (!now && !dirty_ && t - drawn_at_ < kFrameMs) return;
         drawn_gen_ = gen;
         drawn_at_ = t;
@@ -320,9 +378,9 @@ private:
         pc::Frame f = pc::decode_frame(true);
         if (f.width == 0) return;
         if (!tex_ || f.width != tex_w_ || f.height != tex_h_) {
-            if (tex_) SDL_DestroyTexture(tex_);
-            tex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     f.width, f.height);
+            if (tex_) sdl->DestroyTexture(tex_);
+            tex_ = sdl->CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                      f.width, f.height);
             tex_w_ = f.width;
             tex_h_ = f.height;
             if (!tex_) return;
@@ -332,13 +390,13 @@ private:
             uint8_t p = f.pixels[i];
             rgb_[i] = 0xFF000000u | (p < f.palette.size() ? f.palette[p] : 0);
         }
-        SDL_UpdateTexture(tex_, nullptr, rgb_.data(), f.width * 4);
+        sdl->UpdateTexture(tex_, nullptr, rgb_.data(), f.width * 4);
         uint32_t border = f.border < f.palette.size() ? f.palette[f.border] : 0;
-        SDL_SetRenderDrawColor(ren_, static_cast<Uint8>(border >> 16),
-                               static_cast<Uint8>(border >> 8), static_cast<Uint8>(border), 255);
-        SDL_RenderClear(ren_);
-        SDL_RenderCopy(ren_, tex_, nullptr, nullptr);
-        SDL_RenderPresent(ren_);
+        sdl->SetRenderDrawColor(ren_, static_cast<Uint8>(border >> 16),
+                                static_cast<Uint8>(border >> 8), static_cast<Uint8>(border), 255);
+        sdl->RenderClear(ren_);
+        sdl->RenderCopy(ren_, tex_, nullptr, nullptr);
+        sdl->RenderPresent(ren_);
     }
 
     SDL_Window* win_;
@@ -364,24 +422,27 @@ std::unique_ptr<pc::Presenter> make_sdl(const std::string& title) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
         !std::getenv("SDL_VIDEODRIVER"))
         return nullptr;
+    const SdlApi* api = load_sdl();
+    if (!api) return nullptr;
+    sdl = api;
     // Ctrl-C and termination signals stay with the DOS services.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // nearest neighbour: sharp pixels
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return nullptr;
-    SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     1280, 800, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // nearest neighbour: sharp pixels
+    if (sdl->Init(SDL_INIT_VIDEO) != 0) return nullptr;
+    SDL_Window* w = sdl->CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      1280, 800, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!w) {
-        SDL_Quit();
+        sdl->Quit();
         return nullptr;
     }
-    SDL_Renderer* r = SDL_CreateRenderer(w, -1, 0);
-    if (!r) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* r = sdl->CreateRenderer(w, -1, 0);
+    if (!r) r = sdl->CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
     if (!r) {
-        SDL_DestroyWindow(w);
-        SDL_Quit();
+        sdl->DestroyWindow(w);
+        sdl->Quit();
         return nullptr;
     }
-    SDL_StartTextInput();
+    sdl->StartTextInput();
     return std::make_unique<Sdl>(w, r);
 }
 

@@ -246,13 +246,13 @@ TEST(RecordInput, FieldsHoldTheirTokensAcrossLookAheadRefills) {
 
 TEST(RecordInput, MarkersAtTheLookAheadEndAndAtTheTokenRoom) {
     // A marker and the white space after it at every place across the end of the look-ahead
-    // buffer's first fill (64 KB), and markers around the token room (79 of 81), gathered by
+    // buffer's first fill (16 KB), and markers around the token room (79 of 81), gathered by
     // read_record and token by token; with elements of one character and of up to three.
     Dir dir;
     for (const std::vector<std::string>& longer :
          {std::vector<std::string>{}, std::vector<std::string>{"ch", "chh"}}) {
         Sequence94 d(longer);
-        for (std::size_t before = 65528; before <= 65537; ++before) {
+        for (std::size_t before = 16376; before <= 16385; ++before) {
             std::string text = "\\w a\n" + std::string(before - 6, ' ') + "\n";
             text += "\\lxy one\r\n\\d two\n";
             for (std::size_t n : {77, 78, 79, 80})
