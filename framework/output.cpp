@@ -189,10 +189,11 @@ void out_write_pieces(const std::vector<std::string_view>& pieces) {
     for (std::string_view piece : pieces)
         g_joined.append(piece);
     const int newlines = count_newlines(g_joined);
-    const bool both = has_output(0) && has_output(1);
+    const bool has[2] = {has_output(0), has_output(1)};
+    const bool both = has[0] && has[1];
     bool joined = !(both && (shares_the_way_out(0) || shares_the_way_out(1)));
     for (int i = 0; i < 2 && joined; ++i)
-        if (has_output(i) && !takes_joined(g_joined, newlines, i)) joined = false;
+        if (has[i] && !takes_joined(g_joined, newlines, i)) joined = false;
     if (!joined) {
         for (std::string_view piece : pieces)
             out_write_all(piece);
@@ -201,7 +202,7 @@ void out_write_pieces(const std::vector<std::string_view>& pieces) {
     // What out_page_write does when no page begins and no spacing follows.
     if (g_joined.empty()) return;
     for (int i = 0; i < 2; ++i)
-        if (has_output(i)) slots[i].line_count += write_counted(g_joined, i, newlines);
+        if (has[i]) slots[i].line_count += write_counted(g_joined, i, newlines);
 }
 
 void out_report(const char* text) {
