@@ -28,31 +28,31 @@ namespace {
 
 // The SDL functions the presenter calls, taken from the library when a window is first
 // wanted: a program that never opens one does not load SDL and all it pulls in.
-#define YX_SDL_FUNCTIONS(X) \
-    X(CreateRenderer) \
-    X(CreateTexture) \
-    X(CreateWindow) \
-    X(Delay) \
-    X(DestroyRenderer) \
-    X(DestroyTexture) \
-    X(DestroyWindow) \
-    X(GetModState) \
-    X(GetTicks) \
-    X(HideWindow) \
-    X(Init) \
-    X(PollEvent) \
-    X(Quit) \
-    X(RaiseWindow) \
-    X(RenderClear) \
-    X(RenderCopy) \
-    X(RenderPresent) \
-    X(RenderSetLogicalSize) \
-    X(SetHint) \
-    X(SetRenderDrawColor) \
-    X(SetWindowSize) \
-    X(ShowWindow) \
-    X(StartTextInput) \
-    X(UpdateTexture) \
+#define YX_SDL_FUNCTIONS(X)                                                                        \
+    X(CreateRenderer)                                                                              \
+    X(CreateTexture)                                                                               \
+    X(CreateWindow)                                                                                \
+    X(Delay)                                                                                       \
+    X(DestroyRenderer)                                                                             \
+    X(DestroyTexture)                                                                              \
+    X(DestroyWindow)                                                                               \
+    X(GetModState)                                                                                 \
+    X(GetTicks)                                                                                    \
+    X(HideWindow)                                                                                  \
+    X(Init)                                                                                        \
+    X(PollEvent)                                                                                   \
+    X(Quit)                                                                                        \
+    X(RaiseWindow)                                                                                 \
+    X(RenderClear)                                                                                 \
+    X(RenderCopy)                                                                                  \
+    X(RenderPresent)                                                                               \
+    X(RenderSetLogicalSize)                                                                        \
+    X(SetHint)                                                                                     \
+    X(SetRenderDrawColor)                                                                          \
+    X(SetWindowSize)                                                                               \
+    X(ShowWindow)                                                                                  \
+    X(StartTextInput)                                                                              \
+    X(UpdateTexture)                                                                               \
     X(WaitEventTimeout)
 
 struct SdlApi {
@@ -380,7 +380,7 @@ private:
         if (!tex_ || f.width != tex_w_ || f.height != tex_h_) {
             if (tex_) sdl->DestroyTexture(tex_);
             tex_ = sdl->CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     f.width, f.height);
+                                      f.width, f.height);
             tex_w_ = f.width;
             tex_h_ = f.height;
             if (!tex_) return;
@@ -393,7 +393,7 @@ private:
         sdl->UpdateTexture(tex_, nullptr, rgb_.data(), f.width * 4);
         uint32_t border = f.border < f.palette.size() ? f.palette[f.border] : 0;
         sdl->SetRenderDrawColor(ren_, static_cast<Uint8>(border >> 16),
-                               static_cast<Uint8>(border >> 8), static_cast<Uint8>(border), 255);
+                                static_cast<Uint8>(border >> 8), static_cast<Uint8>(border), 255);
         sdl->RenderClear(ren_);
         sdl->RenderCopy(ren_, tex_, nullptr, nullptr);
         sdl->RenderPresent(ren_);
@@ -430,7 +430,7 @@ std::unique_ptr<pc::Presenter> make_sdl(const std::string& title) {
     sdl->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // nearest neighbour: sharp pixels
     if (sdl->Init(SDL_INIT_VIDEO) != 0) return nullptr;
     SDL_Window* w = sdl->CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     1280, 800, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+                                      1280, 800, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!w) {
         sdl->Quit();
         return nullptr;

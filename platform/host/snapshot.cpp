@@ -14,16 +14,16 @@ namespace host {
 namespace {
 
 // The libpng functions the writer calls (png_jmpbuf is a macro over set_longjmp_fn).
-#define YX_PNG_FUNCTIONS(X) \
-    X(create_write_struct) \
-    X(create_info_struct) \
-    X(destroy_write_struct) \
-    X(set_longjmp_fn) \
-    X(init_io) \
-    X(set_IHDR) \
-    X(set_PLTE) \
-    X(write_info) \
-    X(write_row) \
+#define YX_PNG_FUNCTIONS(X)                                                                        \
+    X(create_write_struct)                                                                         \
+    X(create_info_struct)                                                                          \
+    X(destroy_write_struct)                                                                        \
+    X(set_longjmp_fn)                                                                              \
+    X(init_io)                                                                                     \
+    X(set_IHDR)                                                                                    \
+    X(set_PLTE)                                                                                    \
+    X(write_info)                                                                                  \
+    X(write_row)                                                                                   \
     X(write_end)
 
 struct PngApi {
