@@ -252,6 +252,7 @@ void fill_ahead(const Sequence* sequence) {
         if (grown == nullptr) out_of_memory("\nOut of memory in creating input buffer\n");
         g_ahead = static_cast<char*>(grown);
         g_room = want + 1;
+        g_token_at = nullptr; // the buffer may have moved
     }
     if (g_held - g_read >= longest) return;
     g_token_at = nullptr;
