@@ -74,20 +74,9 @@ bool screen_output_active() {
 
 namespace {
 
-// out_write with the newlines of text already counted.
-int write_counted(std::string_view text, int i, int newlines) {
+// Sends text to output i as it is.
+void put_text(std::string_view text, int i) {
     OutputSlot& slot = slots[i];
-    if (slot.remaining >= 0) {
-        slot.remaining -= static_cast<std::int64_t>(text.size()) + newlines;
-        while (slot.remaining < 0) {
-            close_slot(i);
-            message_text("Output file full! Need another to continue.\n");
-            output(i).name = ask_until_given("Output file? ");
-            out_open(i);
-            slot.remaining -= static_cast<std::int64_t>(text.size()) + newlines;
-            if (slot.remaining < 0 && slot.device) break;
-        }
-    }
     if (i == 0 && !slot.to_stdout) {
         if (slot.screen) {
             std::string piece(text);
@@ -100,6 +89,37 @@ int write_counted(std::string_view text, int i, int newlines) {
         if (dos::fwrite(text.data(), 1, text.size(), slot.stream) != text.size())
             write_failed(slot);
     }
+}
+
+// Joined records held back for files: written together once enough of them are there, and
+// before anything else reaches an output. Their disk space and lines are counted when they
+// are held.
+std::string g_held;
+constexpr std::size_t kHeldRoom = 64 * 1024;
+
+void write_held() {
+    if (g_held.empty()) return;
+    for (int i = 0; i < 2; ++i)
+        if (has_output(i)) put_text(g_held, i);
+    g_held.clear();
+}
+
+// out_write with the newlines of text already counted.
+int write_counted(std::string_view text, int i, int newlines) {
+    write_held();
+    OutputSlot& slot = slots[i];
+    if (slot.remaining >= 0) {
+        slot.remaining -= static_cast<std::int64_t>(text.size()) + newlines;
+        while (slot.remaining < 0) {
+            close_slot(i);
+            message_text("Output file full! Need another to continue.\n");
+            output(i).name = ask_until_given("Output file? ");
+            out_open(i);
+            slot.remaining -= static_cast<std::int64_t>(text.size()) + newlines;
+            if (slot.remaining < 0 && slot.device) break;
+        }
+    }
+    put_text(text, i);
     poll_keyboard();
     return newlines;
 }
@@ -111,6 +131,7 @@ int out_write(std::string_view text, int i) {
 }
 
 void out_page_write(std::string_view text, int i) {
+    write_held();
     OutputSlot& slot = slots[i];
     const OutputDescriptor& d = *slot.descriptor;
     std::size_t start = 0;
@@ -180,6 +201,13 @@ bool shares_the_way_out(int i) {
     return slots[i].to_stdout || slots[i].device;
 }
 
+// An output whose bytes may wait: a file (standard output, devices and the screen are
+// written at once).
+bool may_wait(int i) {
+    const OutputSlot& slot = slots[i];
+    return !slot.to_stdout && !slot.device && !(i == 0 && slot.screen);
+}
+
 std::string g_joined;
 
 } // namespace
@@ -201,6 +229,20 @@ void out_write_pieces(const std::vector<std::string_view>& pieces) {
     }
     // What out_page_write does when no page begins and no spacing follows.
     if (g_joined.empty()) return;
+    if ((!has[0] || may_wait(0)) && (!has[1] || may_wait(1))) {
+        // takes_joined made sure that the record fits on the disk.
+        for (int i = 0; i < 2; ++i) {
+            if (!has[i]) continue;
+            OutputSlot& slot = slots[i];
+            if (slot.remaining >= 0)
+                slot.remaining -= static_cast<std::int64_t>(g_joined.size()) + newlines;
+            slot.line_count += newlines;
+        }
+        g_held.append(g_joined);
+        if (g_held.size() >= kHeldRoom) write_held();
+        poll_keyboard();
+        return;
+    }
     for (int i = 0; i < 2; ++i)
         if (has[i]) slots[i].line_count += write_counted(g_joined, i, newlines);
 }
@@ -210,6 +252,7 @@ void out_report(const char* text) {
 }
 
 void out_close_all() {
+    write_held();
     for (int i = 0; i < 2; ++i) {
         if (!has_output(i)) continue;
         OutputSlot& slot = slots[i];
