@@ -65,7 +65,7 @@ struct Token {
         std::memcpy(bytes.data() + length, text, n);
         length += n;
     }
-    // Appends n < 16 bytes, copying 16 from text.
+    // Appends n <= 16 bytes, copying 16 from text.
     void append16(const char* text, std::size_t n) {
         if (length + 16 >= bytes.size()) bytes.resize(bytes.size() * 2);
         std::memcpy(bytes.data() + length, text, 16);
