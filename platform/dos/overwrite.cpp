@@ -112,8 +112,11 @@ int Overwrite::commit() {
     if (direct_) return fclose(s) == 0 ? kOk : error_or(kAccessDenied);
     bool ok = fflush(s) == 0 && !ferror(s);
     int result = ok ? kOk : error_or(kAccessDenied);
+    // A file that takes the place of an old one reaches the disk before the rename, so that the
+    // name never holds less than a whole file. A new file replaces nothing: it is written as
+    // any other program writes its output.
     int fd = host_fd(fileno(s));
-    if (ok && fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL) {
+    if (ok && !is_new_ && fd >= 0 && ::fsync(fd) != 0 && errno != EINVAL) {
         ok = false;
         result = kAccessDenied;
     }
