@@ -29,30 +29,6 @@ bool is_white(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Removes the empty and blank lines inside a field; its last newline stays.
-void clean_blank_lines(char* field) {
-    char* p = std::strchr(field, '\n');
-    if (p == nullptr || p[1] == '\0') return; // one line
-    char* out = p;                            // where the kept text continues
-    char* q;
-    while ((q = std::strchr(p + 1, '\n')) != nullptr) {
-        bool blank = true;
-        for (char* c = p + 1; c < q; ++c)
-            if (!is_white(*c)) {
-                blank = false;
-                break;
-            }
-        if (!blank) {
-            std::size_t n = std::size_t(q - p);
-            std::memmove(out, p, n);
-            out += n;
-        }
-        p = q;
-    }
-    std::size_t rest = std::strlen(p);
-    std::memmove(out, p, rest + 1);
-}
-
 void reversal_setup(int argc, char** argv) {
     dos::set_break_checking(true);
     settings = ReversalSettings();
@@ -116,26 +92,23 @@ void reversal_run() {
     Record record;
     Projection projection;
     const bool clean = settings.blank_lines != -1;
-    const MarkerSet projected = projected_markers(settings.projection);
+    ProjectionRules rules = settings.projection;
+    rules.clean = clean;
     const MarkerChanger changer(settings.marker_changes);
     std::vector<std::string_view> pieces; // the reversed record, written at once
     while (next_selected_record(record)) {
-        // One pass: the marker change, then the cleaning of the fields that can go out.
-        // Cleaning keeps a field's first line, so it never changes a marker.
         bool rebuilt = false;
-        for (std::size_t i = record.size(); i-- > 0;) {
-            char* field = record[i];
-            if (!changer.empty()) {
-                field = changer.change(field);
+        if (!changer.empty()) {
+            for (std::size_t i = record.size(); i-- > 0;) {
+                char* field = changer.change(record[i]);
                 if (field != record[i]) {
                     record[i] = field;
                     rebuilt = true;
                 }
             }
-            if (clean && projected.matches(field)) clean_blank_lines(field);
         }
         if (rebuilt) store_fields(record);
-        while (projection.next(record, settings.projection) != nullptr) {
+        while (projection.next(record, rules) != nullptr) {
             Record& out = projection.output();
             ++records_written;
             if (!settings.field_order.empty()) order_fields(out, settings.field_order);

@@ -32,6 +32,11 @@ Projection::~Projection() {
     drop_piece();
 }
 
+void Projection::carry(char* field, const ProjectionRules& rules) {
+    if (rules.clean) clean_blank_lines(field);
+    output_record_.push_back(field);
+}
+
 void Projection::drop_piece() {
     if (piece_ != nullptr) {
         kivo_heap::free_text(piece_);
@@ -76,6 +81,8 @@ const Record* Projection::next(const Record& record, const ProjectionRules& rule
         output_record_.clear();
         return nullptr;
     }
+    // Cleaning keeps a field's first line, so it never changes what the markers matched.
+    if (rules.clean) clean_blank_lines(record[head - 1]);
     const char* field = record[head - 1];
 
     // The head, cut at the first divider of its text (never inside its marker).
@@ -101,7 +108,7 @@ const Record* Projection::next(const Record& record, const ProjectionRules& rule
     for (const std::string& marker : rules.before_markers) {
         for (std::size_t i = head - 1; i >= 1; --i) {
             if (field_has_marker(record[i - 1], marker)) {
-                output_record_.push_back(record[i - 1]);
+                carry(record[i - 1], rules);
                 break;
             }
         }
@@ -119,23 +126,16 @@ const Record* Projection::next(const Record& record, const ProjectionRules& rule
             if (k == rules.after_markers.size()) continue;
             if (i < record.size() && k > 0 &&
                 field_has_marker(record[i], rules.after_markers[k - 1])) {
-                output_record_.push_back(record[i]);
-                output_record_.push_back(const_cast<char*>(f));
+                carry(record[i], rules);
+                carry(record[i - 1], rules);
                 ++i;
             } else {
-                output_record_.push_back(const_cast<char*>(f));
+                carry(record[i - 1], rules);
             }
         }
     }
     head_index_ = head;
     return &output_record_;
-}
-
-MarkerSet projected_markers(const ProjectionRules& rules) {
-    std::vector<std::string> markers{rules.reversal_marker};
-    markers.insert(markers.end(), rules.before_markers.begin(), rules.before_markers.end());
-    markers.insert(markers.end(), rules.after_markers.begin(), rules.after_markers.end());
-    return MarkerSet(std::move(markers));
 }
 
 void order_fields(Record& record, const std::vector<std::string>& field_order) {

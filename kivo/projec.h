@@ -13,6 +13,7 @@ struct ProjectionRules {
     char divider = 0;                        // 0: heads are not divided
     std::vector<std::string> before_markers; // nearest field before the head with each marker
     std::vector<std::string> after_markers;  // fields after the head, up to the next head
+    bool clean = false; // the blank lines inside the fields carried along are removed first
 };
 
 class Projection {
@@ -32,6 +33,8 @@ public:
 
 private:
     void drop_piece();
+    // Puts a field of the record into the reversed record.
+    void carry(char* field, const ProjectionRules& rules);
     bool continue_piece(const ProjectionRules& rules);
 
     std::size_t head_index_ = 0;       // 1-based field number of the last head; 0 before the first
@@ -40,10 +43,6 @@ private:
     char* piece_ = nullptr;            // the head piece now in output_record_ (ours)
     Record output_record_;
 };
-
-// The markers of the fields that may be carried into a reversed record: the reversal marker,
-// the before markers and the after markers. No other field of a record is ever written.
-MarkerSet projected_markers(const ProjectionRules& rules);
 
 // Moves the fields of `record` into the order of `field_order`; fields whose markers are not
 // listed keep their relative order after the ordered ones.

@@ -1,12 +1,35 @@
 #include "kivo/record.h"
 
-#include <utility>
+#include <cstring>
 
-MarkerSet::MarkerSet(std::vector<std::string> markers) : markers_(std::move(markers)) {
-    for (const std::string& m : markers_) {
-        if (m.size() < 2)
-            filter_ = false;
-        else
-            second_[static_cast<unsigned char>(m[1])] = true;
+namespace {
+
+bool is_white(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+} // namespace
+
+// Removes the empty and blank lines inside a field; its last newline stays.
+void clean_blank_lines(char* field) {
+    char* p = std::strchr(field, '\n');
+    if (p == nullptr || p[1] == '\0') return; // one line
+    char* out = p;                            // where the kept text continues
+    char* q;
+    while ((q = std::strchr(p + 1, '\n')) != nullptr) {
+        bool blank = true;
+        for (char* c = p + 1; c < q; ++c)
+            if (!is_white(*c)) {
+                blank = false;
+                break;
+            }
+        if (!blank) {
+            std::size_t n = std::size_t(q - p);
+            std::memmove(out, p, n);
+            out += n;
+        }
+        p = q;
     }
+    std::size_t rest = std::strlen(p);
+    std::memmove(out, p, rest + 1);
 }

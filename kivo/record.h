@@ -33,22 +33,6 @@ inline std::string_view marker_of(const char* field) {
     return {field, n};
 }
 
-// A few markers, tested against many fields: a field whose second character is none of the
-// markers' second characters is turned away without comparing.
-class MarkerSet {
-public:
-    explicit MarkerSet(std::vector<std::string> markers);
-    // True when `field` has one of the markers.
-    bool matches(const char* field) const {
-        if (filter_ && (field[0] == '\0' || !second_[static_cast<unsigned char>(field[1])]))
-            return false;
-        for (const std::string& m : markers_)
-            if (field_has_marker(field, m)) return true;
-        return false;
-    }
-
-private:
-    std::vector<std::string> markers_;
-    bool second_[256] = {};
-    bool filter_ = true; // false when a marker is shorter than two characters
-};
+// Removes the empty and blank lines inside a field, in place; its first line and its last
+// newline stay.
+void clean_blank_lines(char* field);
