@@ -20,16 +20,13 @@ class MarkerChanger {
 public:
     // `changes` sorted by old marker; they must outlive the changer.
     explicit MarkerChanger(const std::vector<MarkerChange>& changes);
-    bool empty() const { return changes_.empty(); }
-    // The field with its marker changed: the same string changed in place, or a new one made
-    // in place of it (the old one is freed). A marker given more than once takes its last pair.
-    char* change(char* field) const {
-        if (filter_ && (field[0] == '\0' || !second_[static_cast<unsigned char>(field[1])]))
-            return field;
-        return change_found(field);
-    }
+    // Changes the markers of every field of `record`: a field's string changed in place, or a
+    // new one made in place of it (the old one is freed). A marker given more than once takes
+    // its last pair. True when a string was rebuilt.
+    bool change_record(Record& record) const;
 
 private:
+    // The field with its marker changed, when an old marker may be its own.
     char* change_found(char* field) const;
 
     const std::vector<MarkerChange>& changes_;
@@ -37,6 +34,7 @@ private:
     // marker and need no search. Markers shorter than two characters turn the test off.
     bool second_[256] = {};
     bool filter_ = true;
+    mutable std::vector<std::size_t> candidates_; // fields that passed the first look
 };
 
 // Renames the markers of every field of `record` by `changes` (sorted by old marker). A new

@@ -97,17 +97,7 @@ void reversal_run() {
     const MarkerChanger changer(settings.marker_changes);
     std::vector<std::string_view> pieces; // the reversed record, written at once
     while (next_selected_record(record)) {
-        bool rebuilt = false;
-        if (!changer.empty()) {
-            for (std::size_t i = record.size(); i-- > 0;) {
-                char* field = changer.change(record[i]);
-                if (field != record[i]) {
-                    record[i] = field;
-                    rebuilt = true;
-                }
-            }
-        }
-        if (rebuilt) store_fields(record);
+        if (changer.change_record(record)) store_fields(record);
         while (projection.next(record, rules) != nullptr) {
             Record& out = projection.output();
             ++records_written;

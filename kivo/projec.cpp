@@ -32,6 +32,31 @@ Projection::~Projection() {
     drop_piece();
 }
 
+void Projection::find_heads(const Record& record, const ProjectionRules& rules) {
+    const std::string& m = rules.reversal_marker;
+    heads_.resize(record.size());
+    std::size_t n = 0;
+    if (m.size() >= 2) {
+        // A first look at two characters, without a branch per field (a field with no
+        // characters is looked at twice at its NUL); the few that pass are compared whole.
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            const char* f = record[i];
+            const char* second = f + (f[0] != '\0');
+            heads_[n] = i + 1;
+            n += static_cast<std::size_t>((f[0] == m[0]) & (*second == m[1]));
+        }
+        std::size_t k = 0;
+        for (std::size_t j = 0; j < n; ++j)
+            if (field_has_marker(record[heads_[j] - 1], m)) heads_[k++] = heads_[j];
+        n = k;
+    } else {
+        for (std::size_t i = 0; i < record.size(); ++i)
+            if (field_has_marker(record[i], m)) heads_[n++] = i + 1;
+    }
+    heads_.resize(n);
+    next_head_ = 0;
+}
+
 void Projection::carry(char* field, const ProjectionRules& rules) {
     if (rules.clean) clean_blank_lines(field);
     output_record_.push_back(field);
@@ -73,14 +98,12 @@ const Record* Projection::next(const Record& record, const ProjectionRules& rule
         if (continue_piece(rules)) return &output_record_;
     }
     output_record_.clear();
-    std::size_t head = head_index_ + 1;
-    while (head <= record.size() && !field_has_marker(record[head - 1], rules.reversal_marker))
-        ++head;
-    if (head > record.size()) {
+    if (head_index_ == 0) find_heads(record, rules);
+    if (next_head_ == heads_.size()) {
         head_index_ = 0;
-        output_record_.clear();
         return nullptr;
     }
+    const std::size_t head = heads_[next_head_++];
     // Cleaning keeps a field's first line, so it never changes what the markers matched.
     if (rules.clean) clean_blank_lines(record[head - 1]);
     const char* field = record[head - 1];

@@ -33,6 +33,8 @@ public:
 
 private:
     void drop_piece();
+    // Finds the record's heads (heads_), before its first head is taken.
+    void find_heads(const Record& record, const ProjectionRules& rules);
     // Puts a field of the record into the reversed record.
     void carry(char* field, const ProjectionRules& rules);
     bool continue_piece(const ProjectionRules& rules);
@@ -42,6 +44,8 @@ private:
     bool finished_ = false;            // the last piece of a divided head has been produced
     char* piece_ = nullptr;            // the head piece now in output_record_ (ours)
     Record output_record_;
+    std::vector<std::size_t> heads_; // field numbers of the record's heads, in order
+    std::size_t next_head_ = 0;      // the next of them to take
 };
 
 // Moves the fields of `record` into the order of `field_order`; fields whose markers are not
