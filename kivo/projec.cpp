@@ -43,7 +43,7 @@ void Projection::find_heads(const Record& record, const ProjectionRules& rules) 
             const char* f = record[i];
             const char* second = f + (f[0] != '\0');
             heads_[n] = i + 1;
-            n += static_cast<std::size_t>((f[0] == m[0]) & (*second == m[1]));
+            n += static_cast<std::size_t>(f[0] == m[0]) & static_cast<std::size_t>(*second == m[1]);
         }
         std::size_t k = 0;
         for (std::size_t j = 0; j < n; ++j)
