@@ -68,9 +68,27 @@ Records records_from_tokens(const Sequence* seq, std::vector<char>& buffer, bool
     return out;
 }
 
-std::string input_path() {
-    static std::string path = "/tmp/yx_fuzz_records_" + std::to_string(getpid());
-    return path;
+// The file each input is written to for the reader: a name of its own in the temporary
+// directory, removed when the run ends.
+struct InputFile {
+    std::string path;
+    InputFile() {
+        const char* dir = std::getenv("TMPDIR");
+        std::string name = std::string(dir && *dir ? dir : "/tmp") + "/yx_fuzz_records_XXXXXX";
+        int fd = ::mkstemp(name.data());
+        if (fd >= 0) {
+            ::close(fd);
+            path = name;
+        }
+    }
+    ~InputFile() {
+        if (!path.empty()) std::remove(path.c_str());
+    }
+};
+
+const std::string& input_path() {
+    static InputFile file;
+    return file.path;
 }
 
 } // namespace
