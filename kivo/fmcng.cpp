@@ -48,16 +48,14 @@ char* MarkerChanger::change_found(char* field) const {
 
 bool MarkerChanger::change_record(Record& record) const {
     if (changes_.empty()) return false;
-    // A first look at the second character of every field, without a branch per field (a
-    // field with no characters is looked at at its NUL, which no marker holds); the fields
-    // are taken from the last, as they always were.
+    // A first look at the second character of every field, without a branch per field; the
+    // fields are taken from the last, as they always were.
     candidates_.resize(record.size());
     std::size_t n = 0;
     for (std::size_t i = record.size(); i-- > 0;) {
         const char* f = record[i];
         candidates_[n] = i;
-        n += static_cast<std::size_t>(!filter_ ||
-                                      second_[static_cast<unsigned char>(f[f[0] != '\0' ? 1 : 0])]);
+        n += static_cast<std::size_t>(!filter_ || second_[second_char(f)]);
     }
     bool rebuilt = false;
     for (std::size_t j = 0; j < n; ++j) {

@@ -37,13 +37,14 @@ void Projection::find_heads(const Record& record, const ProjectionRules& rules) 
     heads_.resize(record.size());
     std::size_t n = 0;
     if (m.size() >= 2) {
-        // A first look at two characters, without a branch per field (a field with no
-        // characters is looked at twice at its NUL); the few that pass are compared whole.
+        // A first look at two characters, without a branch per field; the few that pass are
+        // compared whole.
+        const auto m1 = static_cast<unsigned char>(m[1]);
         for (std::size_t i = 0; i < record.size(); ++i) {
             const char* f = record[i];
-            const char* second = f + (f[0] != '\0');
             heads_[n] = i + 1;
-            n += static_cast<std::size_t>(f[0] == m[0]) & static_cast<std::size_t>(*second == m[1]);
+            n += static_cast<std::size_t>(f[0] == m[0]) &
+                 static_cast<std::size_t>(second_char(f) == m1);
         }
         std::size_t k = 0;
         for (std::size_t j = 0; j < n; ++j)

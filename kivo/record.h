@@ -25,6 +25,12 @@ inline bool field_has_marker(const char* field, std::string_view marker) {
     return is_marker_end(field[marker.size()]);
 }
 
+// The field's second character, or its NUL when it has none: a look at it that needs no branch
+// (no marker holds a NUL).
+inline unsigned char second_char(const char* field) {
+    return static_cast<unsigned char>(field[field[0] != '\0' ? 1 : 0]);
+}
+
 // The field's marker: its characters up to the first white-space character or its end.
 inline std::string_view marker_of(const char* field) {
     std::size_t n = 0;
