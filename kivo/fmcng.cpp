@@ -50,7 +50,7 @@ bool MarkerChanger::change_record(Record& record) const {
     if (changes_.empty()) return false;
     // A first look at the second character of every field, without a branch per field; the
     // fields are taken from the last, as they always were.
-    candidates_.resize(record.size());
+    if (candidates_.size() < record.size()) candidates_.resize(record.size());
     std::size_t n = 0;
     for (std::size_t i = record.size(); i-- > 0;) {
         const char* f = record[i];

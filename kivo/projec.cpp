@@ -34,7 +34,7 @@ Projection::~Projection() {
 
 void Projection::find_heads(const Record& record, const ProjectionRules& rules) {
     const std::string& m = rules.reversal_marker;
-    heads_.resize(record.size());
+    if (heads_.size() < record.size()) heads_.resize(record.size());
     std::size_t n = 0;
     if (m.size() >= 2) {
         // A first look at two characters, without a branch per field; the few that pass are
@@ -54,7 +54,7 @@ void Projection::find_heads(const Record& record, const ProjectionRules& rules) 
         for (std::size_t i = 0; i < record.size(); ++i)
             if (field_has_marker(record[i], m)) heads_[n++] = i + 1;
     }
-    heads_.resize(n);
+    heads_count_ = n;
     next_head_ = 0;
 }
 
@@ -100,7 +100,7 @@ const Record* Projection::next(const Record& record, const ProjectionRules& rule
     }
     output_record_.clear();
     if (head_index_ == 0) find_heads(record, rules);
-    if (next_head_ == heads_.size()) {
+    if (next_head_ == heads_count_) {
         head_index_ = 0;
         return nullptr;
     }

@@ -45,6 +45,7 @@ private:
     char* piece_ = nullptr;            // the head piece now in output_record_ (ours)
     Record output_record_;
     std::vector<std::size_t> heads_; // field numbers of the record's heads, in order
+    std::size_t heads_count_ = 0;    // how many of heads_ are the record's
     std::size_t next_head_ = 0;      // the next of them to take
 };
 
