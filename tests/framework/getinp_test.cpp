@@ -63,6 +63,13 @@ void use_files(const std::vector<std::string>& names) {
     interactive_inputs = 0;
 }
 
+// In a test's own process: no terminal input, and `name` as the only input, opened.
+void open_only(const std::string& name) {
+    std::freopen("/dev/null", "r", stdin);
+    use_files({name});
+    open_next_input(nullptr, "Input file? ");
+}
+
 Records read_all(const Sequence* seq, std::size_t size = 81) {
     Records out;
     EXPECT_NE(open_next_input(nullptr, "Input file? "), nullptr);
@@ -345,9 +352,7 @@ TEST(RecordInput, MemoryFailureKeepsWhatWasGathered) {
     std::string name = dir.file("big", "\\w head\n\\d one\n\\d two\n");
     EXPECT_EXIT(
         {
-            std::freopen("/dev/null", "r", stdin);
-            use_files({name});
-            open_next_input(nullptr, "Input file? ");
+            open_only(name);
             char buffer[81];
             List* record = nullptr;
             // Blocks: the look-ahead buffer, the record list (two), the first field; the
@@ -416,9 +421,7 @@ TEST(RecordInput, TextThatFoundNoRoomIsAddedByTheNextCall) {
     std::string name = dir.file("long", text + "\\w b\n");
     EXPECT_EXIT(
         {
-            std::freopen("/dev/null", "r", stdin);
-            use_files({name});
-            open_next_input(nullptr, "Input file? ");
+            open_only(name);
             char buffer[81];
             List* record = nullptr;
             find_element(d.seq, "ch"); // its scratch buffer made now
@@ -443,9 +446,7 @@ TEST(RecordInput, AFieldInABlockOfTheRecordBeforeCanStillFail) {
     std::string name = dir.file("two", "\\w first\n\\w second\n");
     EXPECT_EXIT(
         {
-            std::freopen("/dev/null", "r", stdin);
-            use_files({name});
-            open_next_input(nullptr, "Input file? ");
+            open_only(name);
             char buffer[81];
             List* record = nullptr;
             int first = read_record(d.seq, &record, buffer, sizeof buffer);
@@ -471,9 +472,7 @@ TEST(RecordInput, TheRecordListOfTheRecordBeforeCanStillFail) {
     for (const char* fail : {"1", "2"}) {
         EXPECT_EXIT(
             {
-                std::freopen("/dev/null", "r", stdin);
-                use_files({name});
-                open_next_input(nullptr, "Input file? ");
+                open_only(name);
                 char buffer[81];
                 List* record = nullptr;
                 int first = read_record(d.seq, &record, buffer, sizeof buffer);
