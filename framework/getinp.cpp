@@ -724,10 +724,7 @@ bool add_field(const char* text, std::size_t n, const char* more, std::size_t ru
         std::memcpy(field + n, more, run);
     }
     field[length] = 0;
-    List* record = g_record;
-    if (record->count + 1 < record->room) {
-        record->slot[++record->count] = field; // as list_insert appends, without a call
-    } else if (list_insert(&g_record, field, 0) != 0) {
+    if (list_append(&g_record, field) != 0) {
         if (g_spares < kMaxSpareBlocks)
             g_spare_blocks[g_spares++] = FieldBlock{field, room};
         else

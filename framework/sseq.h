@@ -26,6 +26,13 @@ List* list_new();
 // Puts value at position (1..count + 1; 0 appends). 1 when the list could not grow: it is
 // then unchanged. The list object stays where it is; list_ref is kept for the callers' form.
 int list_insert(List** list_ref, void* value, std::int32_t position);
+// Appends value, as list_insert with position 0 does; without a call while the list has room.
+inline int list_append(List** list_ref, void* value) {
+    List* list = *list_ref;
+    if (list->count + 1 >= list->room) return list_insert(list_ref, value, 0);
+    list->slot[++list->count] = value;
+    return 0;
+}
 // Releases entry position and closes the gap; nothing when position is above the count.
 void list_delete(List* list, std::int32_t position, ListRelease release);
 // Releases every entry in order, then the list. A null release leaves the entries alone.

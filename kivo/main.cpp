@@ -15,7 +15,6 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -24,10 +23,6 @@ namespace {
 int32_t records_selected = 0;
 int32_t records_written = 0;
 int16_t read_status = -2;
-
-bool is_white(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 void reversal_setup(int argc, char** argv) {
     dos::set_break_checking(true);
@@ -64,7 +59,7 @@ bool next_selected_record(Record& record) {
     if (read_status == -2) {
         read_status = static_cast<int16_t>(read_next_record(record));
         if (read_status != 0) return false;
-        if (std::strncmp(record[0], "\\id", 3) == 0 && is_white(record[0][3]))
+        if (field_has_marker(record[0], "\\id"))
             read_status = static_cast<int16_t>(read_next_record(record));
     } else if (read_status == 0) {
         read_status = static_cast<int16_t>(read_next_record(record));

@@ -2,14 +2,6 @@
 
 #include <cstring>
 
-namespace {
-
-bool is_white(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-} // namespace
-
 // Removes the empty and blank lines inside a field; its last newline stays.
 void clean_blank_lines(char* field) {
     char* p = std::strchr(field, '\n');
@@ -19,7 +11,7 @@ void clean_blank_lines(char* field) {
     while ((q = std::strchr(p + 1, '\n')) != nullptr) {
         bool blank = true;
         for (char* c = p + 1; c < q; ++c)
-            if (!is_white(*c)) {
+            if (!is_marker_end(*c)) {
                 blank = false;
                 break;
             }

@@ -11,7 +11,7 @@
 
 using Record = std::vector<char*>;
 
-// The white-space characters that end a marker.
+// The white-space characters, which end a marker.
 inline bool is_marker_end(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }

@@ -401,6 +401,14 @@ bool plain_line(std::string_view line) {
            std::memchr(line.data(), kCodeByte, line.size()) == nullptr;
 }
 
+// The line state after plain lines went out as they are, as print_line leaves it after one.
+void plain_lines_sent() {
+    g.line_passes = 1;
+    g.line_feed = 0;
+    g.line_font = g.font;
+    g.pass = 0;
+}
+
 // Sends the complete lines at the start of text in one piece, each with CR LF, when they can go
 // out as they are (see plain_line; nothing in text asks for a font, a code or a page break),
 // and takes them off text.
@@ -424,10 +432,7 @@ void put_plain_lines(std::string_view& text) {
         p = nl + 1;
     }
     driver_put_bytes(bytes.data(), std::size_t(out - bytes.data()));
-    g.line_passes = 1;
-    g.line_feed = 0;
-    g.line_font = g.font;
-    g.pass = 0;
+    plain_lines_sent();
     text.remove_prefix(last + 1);
 }
 
@@ -440,10 +445,7 @@ void prt_write(std::string_view text) {
         if (end < text.size() && text[end] == '\n' && plain_line(text.substr(0, end))) {
             if (end > 0) driver_put_bytes(text.data(), end);
             driver_put_bytes("\r\n", 2);
-            g.line_passes = 1;
-            g.line_feed = 0;
-            g.line_font = g.font;
-            g.pass = 0;
+            plain_lines_sent();
             text.remove_prefix(end + 1);
             continue;
         }
