@@ -63,11 +63,13 @@ function(yx_script_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${YX_TEST_TIMEOUT})
 endfunction()
 
-# yx_fuzz(NAME SOURCES a.cpp LIBS lib1): a libFuzzer target, built only with YX_FUZZ.
+# yx_fuzz(NAME SOURCES a.cpp LIBS lib1): a libFuzzer target, built only with YX_FUZZ. Every
+# target declared is listed in fuzz/targets.txt of the build, which scripts/test runs.
 function(yx_fuzz name)
   if(NOT YX_FUZZ)
     return()
   endif()
+  set_property(GLOBAL APPEND PROPERTY YX_FUZZ_TARGETS ${name})
   cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS})

@@ -43,8 +43,11 @@ void PrintTo(const Case& c, std::ostream* os) {
 // ansq with `answers` on standard input in `work`, its messages and questions in `said`.
 test_support::Outcome run_ansq(const fs::path& work, const std::string& answers,
                                const char* setting = "") {
-    test_support::Program ansq{.argv = {YX_BIN_DIR "/ansq"}, .env = {"YX_STDIO_CRLF=0"},
-                               .cwd = work, .input = answers, .merge_error = true};
+    test_support::Program ansq{.argv = {YX_BIN_DIR "/ansq"},
+                               .env = {"YX_STDIO_CRLF=0"},
+                               .cwd = work,
+                               .input = answers,
+                               .merge_error = true};
     if (*setting) ansq.env.push_back(setting);
     return test_support::run(ansq);
 }
@@ -65,8 +68,8 @@ TEST_P(AnsqCase, WritesTheExpectedAnswerFile) {
         before = read_file(cases_dir / c.existing);
         dir.write("out.ans", before);
     }
-    const test_support::Outcome r = run_ansq(
-        work, answers_of(read_file(cases_dir / (std::string(c.name) + ".script"))), c.env);
+    const test_support::Outcome r =
+        run_ansq(work, answers_of(read_file(cases_dir / (std::string(c.name) + ".script"))), c.env);
     const std::string& said = r.out;
     EXPECT_EQ(r.status, c.status) << said;
     for (const char* text : c.said)

@@ -18,10 +18,10 @@ using test_support::read_file;
 
 // kivo -s -a answers.ans -o reversed.sfm dict.sfm in `work`.
 test_support::Outcome reverse(const fs::path& work) {
-    return test_support::run({.argv = {YX_BIN_DIR "/kivo", "-s", "-a", "answers.ans", "-o",
-                                       "reversed.sfm", "dict.sfm"},
-                              .cwd = work,
-                              .merge_error = true});
+    return test_support::run(
+        {.argv = {YX_BIN_DIR "/kivo", "-s", "-a", "answers.ans", "-o", "reversed.sfm", "dict.sfm"},
+         .cwd = work,
+         .merge_error = true});
 }
 
 TEST(AnsqWithKivo, KivoReadsEveryReversalAnswerFileWithoutAMessage) {

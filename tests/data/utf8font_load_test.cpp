@@ -65,11 +65,16 @@ TEST(Utf8FontGenerator, AFontFilledToTheLimitsStillLoads) {
     const std::string out = dir.file("FULL.CHR");
     const std::string data = std::string(YX_SOURCE_DIR) + "/data/utf8font";
     const test_support::Outcome r = test_support::run(
-        {.argv = {"python3", data + "/mkutf8font.py", "--height", "16", "--unifont",
-                  YX_UNIFONT_HEX, "--console", std::string(YX_CONSOLE_FONTS) + "/Uni2-VGA16.psf.gz",
-                  "--inventory", data + "/inventory.txt", "--extra", "0x0370-0x03FF", "--extra",
-                  "0x0400-0x052F", "--extra", "0x1E00-0x1FFF", "--extra", "0x2000-0x2BFF",
-                  "--out", out},
+        {.argv = {"python3",     data + "/mkutf8font.py",
+                  "--height",    "16",
+                  "--unifont",   YX_UNIFONT_HEX,
+                  "--console",   std::string(YX_CONSOLE_FONTS) + "/Uni2-VGA16.psf.gz",
+                  "--inventory", data + "/inventory.txt",
+                  "--extra",     "0x0370-0x03FF",
+                  "--extra",     "0x0400-0x052F",
+                  "--extra",     "0x1E00-0x1FFF",
+                  "--extra",     "0x2000-0x2BFF",
+                  "--out",       out},
          .deadline_seconds = 120});
     ASSERT_EQ(r.status, 0) << r.err;
     struct stat st {};

@@ -23,8 +23,8 @@ void show(const test_support::ScratchDir& dir, const std::string& machine,
     const test_support::Outcome r = test_support::run(
         {.argv = {YX_BIN_DIR "/kivo", "-s", "-a", YX_SOURCE_DIR "/examples/hdi.ans", "-f",
                   std::string(YX_BIN_DIR) + "/" + font, (kHere / "records.sfm").string()},
-         .env = {"YX_MACHINE=" + machine, "YX_DISPLAY=headless", "YX_SCRIPT=" + dir.file("keys.txt"),
-                 "YX_SNAPSHOT=" + dir.path().string()}});
+         .env = {"YX_MACHINE=" + machine, "YX_DISPLAY=headless",
+                 "YX_SCRIPT=" + dir.file("keys.txt"), "YX_SNAPSHOT=" + dir.path().string()}});
     ASSERT_EQ(r.status, 0) << r.err;
 }
 

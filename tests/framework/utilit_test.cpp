@@ -214,7 +214,8 @@ void screen_on_stderr(int (*read_key)()) {
 
 TEST(TextReplies, LinesFromStandardInputAreCutToTheBuffer) {
     test_support::ScratchDir dir;
-    const std::string answers = dir.write("answers", "short\r\n" + std::string(100, 'x') + "\nlast");
+    const std::string answers =
+        dir.write("answers", "short\r\n" + std::string(100, 'x') + "\nlast");
     EXPECT_EXIT(
         {
             // Earlier tests of this process may have read standard input to its end.

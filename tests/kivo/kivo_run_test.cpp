@@ -48,9 +48,7 @@ struct Result {
 // standard input.
 class KivoRun : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_.copy_in(fs::path(YX_SOURCE_DIR) / "tests/kivo/data/small.sfm");
-    }
+    void SetUp() override { dir_.copy_in(fs::path(YX_SOURCE_DIR) / "tests/kivo/data/small.sfm"); }
 
     Result run(const std::string& args, const std::string& input = "",
                std::vector<std::string> env = {}) {
@@ -444,8 +442,8 @@ TEST_F(KivoRun, ProgressLineEveryTwentySelectedRecords) {
 TEST_F(KivoRun, ScreenFontGivenWithMinusFShowsTheOutputOnTheScreen) {
     // A screen font turns the output to the screen whatever -o says; no file is written.
     put("keys.txt", "key enter\n");
-    Result r =
-        run("-s -f PHONETIC.CHR -o out.txt small.sfm", "", {"YX_MACHINE=mda", "YX_SCRIPT=keys.txt"});
+    Result r = run("-s -f PHONETIC.CHR -o out.txt small.sfm", "",
+                   {"YX_MACHINE=mda", "YX_SCRIPT=keys.txt"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(exists("out.txt"));
     EXPECT_EQ(r.out, "");

@@ -43,9 +43,7 @@ std::string screen_text(const fs::path& snapshot) {
 
 class KivoScreen : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_.copy_in(fs::path(YX_SOURCE_DIR) / "tests/kivo/data/small.sfm");
-    }
+    void SetUp() override { dir_.copy_in(fs::path(YX_SOURCE_DIR) / "tests/kivo/data/small.sfm"); }
 
     // Runs kivo on `machine` with the key script `script`; snapshots land in the test's
     // directory.
@@ -137,11 +135,12 @@ TEST_F(KivoScreen, MessagesAndRepliesAreEditedOnTheScreen) {
     put("two.txt", "old\n");
     put("t.ans", "\\out 1 screen: \\w \\c \\r 79 0 0 0 0\n"
                  "\\out 1 nodir/two.txt \\w \\c \\r 79 0 0 0 0\n\\rsel\n\\s 0 \\w cat\n");
-    test_support::Outcome r = run("vga",
-                   "type \"wrong\"\nkey esc\ntype \"two.txx\"\nkey backspace\ntype \"t\"\n"
-                   "key enter\ntype \"maybe\"\nkey enter\ntype \"y\"\nkey enter\n"
-                   "snap screen\nkey enter\n",
-                   {"-s", "-a", "t.ans", "small.sfm"});
+    test_support::Outcome r =
+        run("vga",
+            "type \"wrong\"\nkey esc\ntype \"two.txx\"\nkey backspace\ntype \"t\"\n"
+            "key enter\ntype \"maybe\"\nkey enter\ntype \"y\"\nkey enter\n"
+            "snap screen\nkey enter\n",
+            {"-s", "-a", "t.ans", "small.sfm"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(read_file(at("two.txt")), "\\w animal\r\n\\d cat\r\n\r\n");
@@ -182,7 +181,8 @@ TEST_F(KivoScreen, CtrlSPausesAndCtrlCOrCtrlBreakEndTheRun) {
     put("copy.txt", "old\n");
     put("t.ans",
         "\\out 1 screen: \\w \\c \\r 79 0 0 0 0\n\\out 1 copy.txt \\w \\c \\r 79 0 0 0 0\n");
-    test_support::Outcome replacing = run("mda", "type \"y\"\nkey enter\nkey ctrl+c\n", {"-s", "-a", "t.ans", "many.sfm"});
+    test_support::Outcome replacing =
+        run("mda", "type \"y\"\nkey enter\nkey ctrl+c\n", {"-s", "-a", "t.ans", "many.sfm"});
     EXPECT_EQ(replacing.status, 1);
     EXPECT_EQ(read_file(at("copy.txt")), "old\n");
 }

@@ -118,7 +118,8 @@ DemoRun run_demo(const char* machine, const char* mode, const std::string& scrip
     r.dir = r.temp->path();
     r.temp->write("script", script);
     test_support::Program p{.argv = {YX_SCREEN_DEMO, mode},
-                            .env = {"YX_DISPLAY=headless", "YX_SCRIPT=" + (r.dir / "script").string(),
+                            .env = {"YX_DISPLAY=headless",
+                                    "YX_SCRIPT=" + (r.dir / "script").string(),
                                     "YX_SNAPSHOT=" + r.dir.string()}};
     if (machine) p.env.push_back(std::string("YX_MACHINE=") + machine);
     p.env.insert(p.env.end(), env.begin(), env.end());
@@ -128,7 +129,9 @@ DemoRun run_demo(const char* machine, const char* mode, const std::string& scrip
     return r;
 }
 
-std::vector<std::string> lines_of(const fs::path& p) { return yxtest::lines_of(yxtest::read_file(p)); }
+std::vector<std::string> lines_of(const fs::path& p) {
+    return yxtest::lines_of(yxtest::read_file(p));
+}
 
 TEST(Headless, ScriptedKeysReachTheProgramAndTextSnapshotsShowThem) {
     DemoRun r = run_demo("vga", "text", "type \"Hi\"\nkey enter\nkey f1\nsnap one\n");
@@ -166,8 +169,7 @@ TEST(Headless, SnapshotsMatchTheFixtures) {
         unsigned width, height;
         const char* third_row; // of the text snapshot, when there is one
     } cases[] = {
-        {"mda", "text", "type \"ok\"\nkey f1\nsnap m\n", "m", "demo_mono.png", 720, 350,
-         "ok<3B>"},
+        {"mda", "text", "type \"ok\"\nkey f1\nsnap m\n", "m", "demo_mono.png", 720, 350, "ok<3B>"},
         {"vga", "graphics", "type \"abcdefghijklmnop\"\nsnap g\n", "g", "demo_graphics.png", 640,
          480, nullptr},
     };
@@ -179,8 +181,8 @@ TEST(Headless, SnapshotsMatchTheFixtures) {
         const test_support::Picture got = test_support::read_png(snap);
         EXPECT_EQ(got.width, c.width);
         EXPECT_EQ(got.height, c.height);
-        test_support::expect_golden_picture(
-            snap, fs::path(YX_SOURCE_DIR) / "tests/platform/fixtures" / c.fixture);
+        test_support::expect_golden_picture(snap, fs::path(YX_SOURCE_DIR) /
+                                                      "tests/platform/fixtures" / c.fixture);
         if (c.third_row) {
             auto text = lines_of(r.dir / (std::string(c.snap) + ".txt"));
             ASSERT_GE(text.size(), 3u);

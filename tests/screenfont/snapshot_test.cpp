@@ -72,8 +72,7 @@ TEST(PhoneticExample, ReversalWithoutCharsetsFileUsesItsOwnTail) {
     fs::permissions(alone / "kivo", fs::perms::owner_exec, fs::perm_options::add);
     for (const bool own_tail : {false, true}) {
         SCOPED_TRACE(own_tail ? "its own tail" : "CHARSETS.BIN");
-        test_support::Program kivo{.argv = {YX_KIVO, "-s", "-a", "phonetic.ans"},
-                                   .cwd = kExamples};
+        test_support::Program kivo{.argv = {YX_KIVO, "-s", "-a", "phonetic.ans"}, .cwd = kExamples};
         if (own_tail) {
             kivo.argv[0] = "kivo";
             kivo.env = {"ED=" + alone.path().string(), "PATH=" + alone.path().string()};

@@ -67,8 +67,8 @@ std::string read_all(int fd) {
     std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
     std::size_t got = 0;
     while (got < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got,
-                                  static_cast<off_t>(got));
+        const ssize_t n =
+            ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
@@ -116,7 +116,9 @@ std::string find_on_path(const std::string& name) {
     return lookup(name, path ? path : "/usr/bin:/bin");
 }
 
-bool have_tool(const std::string& name) { return !find_on_path(name).empty(); }
+bool have_tool(const std::string& name) {
+    return !find_on_path(name).empty();
+}
 
 Child::Child(const Program& program) : merge_(program.merge_error) {
     ignore_sigpipe();
@@ -218,8 +220,7 @@ Child::Child(const Program& program) : merge_(program.merge_error) {
             posix_spawn_file_actions_adddup2(&actions, err_, 2);
         }
     }
-    if (!program.cwd.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, program.cwd.c_str());
+    if (!program.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, program.cwd.c_str());
 
     std::vector<char*> argv, envp;
     for (const std::string& a : program.argv)
@@ -293,11 +294,17 @@ bool Child::running() {
     return pid_ > 0;
 }
 
-bool Child::send(std::string_view bytes) { return input_ >= 0 && write_all(input_, bytes); }
+bool Child::send(std::string_view bytes) {
+    return input_ >= 0 && write_all(input_, bytes);
+}
 
-void Child::close_input() { close_fd(input_); }
+void Child::close_input() {
+    close_fd(input_);
+}
 
-bool Child::type(std::string_view bytes) { return master_ >= 0 && write_all(master_, bytes); }
+bool Child::type(std::string_view bytes) {
+    return master_ >= 0 && write_all(master_, bytes);
+}
 
 termios Child::terminal_settings() const {
     termios mode{};
@@ -305,9 +312,13 @@ termios Child::terminal_settings() const {
     return mode;
 }
 
-std::string Child::out_so_far() const { return read_all(out_); }
+std::string Child::out_so_far() const {
+    return read_all(out_);
+}
 
-std::string Child::err_so_far() const { return read_all(err_); }
+std::string Child::err_so_far() const {
+    return read_all(err_);
+}
 
 const std::string& Child::shown_so_far() {
     pump(0);

@@ -19,7 +19,7 @@ namespace test_support {
 struct Terminal {
     // Which standard streams are the terminal; the others are as the Program says.
     bool input = true, output = true, error = true;
-    bool raw = false;  // starts in raw mode, as a program that set it up would leave it
+    bool raw = false;    // starts in raw mode, as a program that set it up would leave it
     std::string typed{}; // typed on it before the program starts
 };
 

@@ -68,9 +68,13 @@ fs::path ScratchDir::write(std::string_view name, const std::vector<std::uint8_t
     return write(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-std::string ScratchDir::read(std::string_view name) const { return read_file(path_ / name); }
+std::string ScratchDir::read(std::string_view name) const {
+    return read_file(path_ / name);
+}
 
-bool ScratchDir::exists(std::string_view name) const { return fs::exists(path_ / name); }
+bool ScratchDir::exists(std::string_view name) const {
+    return fs::exists(path_ / name);
+}
 
 fs::path ScratchDir::copy_in(const fs::path& from, std::string_view name) const {
     fs::path to = path_ / (name.empty() ? from.filename() : fs::path(name));
@@ -81,7 +85,9 @@ fs::path ScratchDir::copy_in(const fs::path& from, std::string_view name) const 
     return to;
 }
 
-ScopedCwd::ScopedCwd(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+ScopedCwd::ScopedCwd(const fs::path& dir) : old_(fs::current_path()) {
+    fs::current_path(dir);
+}
 
 ScopedCwd::~ScopedCwd() {
     std::error_code ec;

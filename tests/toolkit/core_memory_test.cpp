@@ -137,7 +137,8 @@ TEST(FindOnPath, NameAsWrittenThenEachDirectory) {
     c.write("DATA.TXT", "c");
     std::string result;
     // Found in the first directory that holds it, with or without a trailing separator.
-    ::setenv("YX_TEST_PATH", (a.path().string() + ":" + b.path().string() + ":" + c.path().string()).c_str(), 1);
+    ::setenv("YX_TEST_PATH",
+             (a.path().string() + ":" + b.path().string() + ":" + c.path().string()).c_str(), 1);
     ASSERT_TRUE(find_on_path("YX_TEST_PATH", "DATA.TXT", &result));
     EXPECT_EQ(result, in_b);
     ::setenv("YX_TEST_PATH", (a.path().string() + "/:" + b.path().string() + "/").c_str(), 1);

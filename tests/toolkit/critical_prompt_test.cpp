@@ -2,8 +2,8 @@
 #include "toolkit/ports.h"
 #include "toolkit/strings.h"
 
-#include "tests/support/support.h"
 #include "fake_machine.h"
+#include "tests/support/support.h"
 
 #include <gtest/gtest.h>
 

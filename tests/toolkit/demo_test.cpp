@@ -182,8 +182,8 @@ TEST_F(DemoTest, TheDiskErrorPromptIsDrawnOverTheScreenAndAnsweredWithItsLetters
         EXPECT_NE(r.out.find(std::string("status ") + c.result), std::string::npos)
             << c.what << "\n"
             << r.out;
-        EXPECT_EQ(exists("TKDEMO.TXT") && read_file(dir_ / "TKDEMO.TXT") ==
-                                              "Written by the toolkit demonstration.\r\n",
+        EXPECT_EQ(exists("TKDEMO.TXT") &&
+                      read_file(dir_ / "TKDEMO.TXT") == "Written by the toolkit demonstration.\r\n",
                   c.status == 0 && std::string(c.result) == "TKDEMO.TXT written")
             << c.what;
         // The screen under the box is put back; only the top row tells the result.
@@ -195,8 +195,7 @@ TEST_F(DemoTest, ACommandRunsInTextModeAndTheScreenComesBack) {
     Run r = run("wait 30\nsnap three\nkey c\nwait 3\nsnap shell\nkey enter\nwait 30\nsnap back\n",
                 {"YX_EXEC=log", "YX_EXEC_LOG=exec.log"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(read_file(dir_ / "exec.log"),
-              "echo 'Hello from the toolkit demonstration'\n");
+    EXPECT_EQ(read_file(dir_ / "exec.log"), "echo 'Hello from the toolkit demonstration'\n");
     EXPECT_EQ(r.out, std::string(kStartLines) + "key 2E63 00\n"
                                                 "The toolkit demonstration runs a command:\n"
                                                 "Press any key to return to ORVA.\n"

@@ -4,8 +4,8 @@
 #include "toolkit/toolkit.h"
 #include "toolkit/windows.h"
 
-#include "tests/support/support.h"
 #include "fake_machine.h"
+#include "tests/support/support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "toolkit/startup.h"
 #include "toolkit/strings.h"
 
-#include "tests/support/support.h"
 #include "fake_machine.h"
+#include "tests/support/support.h"
 
 #include "platform/dos/console.h"
 

@@ -141,7 +141,8 @@ TEST_F(StartupTest, CharsetFileNotFound) {
 TEST_F(StartupTest, AMissingScreenFontIsTolerated) {
     open_strings();
     tk_set_error(0);
-    EXPECT_NE(tk_init(nullptr, 0, (dir_.path().string() + "/NOFONT.CHR").c_str(), 0, 0, 0), nullptr);
+    EXPECT_NE(tk_init(nullptr, 0, (dir_.path().string() + "/NOFONT.CHR").c_str(), 0, 0, 0),
+              nullptr);
     EXPECT_EQ(tk_error(), 6) << "the display library's code shows through";
 }
 
