@@ -13,6 +13,8 @@ extern bool silent;       // -s: no banner, font, progress or summary lines
 extern bool inputs_asked; // input names are asked for at the terminal
 extern std::vector<std::string> input_names;
 extern std::optional<std::string> font_file;
+// The program's name and role, first in its banner ("KIVO: dictionary reversal").
+extern const char* program_title;
 
 // The two banner lines, through the message channel.
 void show_banner();
