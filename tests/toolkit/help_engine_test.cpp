@@ -10,7 +10,7 @@
 #include "data/help/help_source.h"
 #include "data/help/help_writer.h"
 
-#include "core_test_util.h"
+#include "tests/support/scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -130,12 +130,12 @@ protected:
         EXPECT_EQ(hlp_mem_blocks(), 0) << "blocks left behind";
     }
     std::string file(const std::string& name, const Bytes& bytes) {
-        return dir_.write(name, as_string(bytes));
+        return dir_.write(name, bytes).string();
     }
     std::string file(const std::string& name, const std::string& bytes) {
-        return dir_.write(name, bytes);
+        return dir_.write(name, bytes).string();
     }
-    ScratchDir dir_;
+    test_support::ScratchDir dir_;
 };
 
 TEST_F(HelpEngineTest, EveryCodingGivesBackTheSameTopics) {
@@ -303,7 +303,7 @@ TEST_F(HelpEngineTest, LinksForwardBackwardByLetterAndAcrossFiles) {
                        "[[t|Alpha]] and [[u|beta]]\n"
                        "none here\n"
                        "[[u|Gamma]] [[" +
-                           dir_.path() +
+                           dir_.path().string() +
                            "/OTHER.HLP!far|far]]\n"
                            "@topic u U\nU.\n",
                        options);
@@ -437,7 +437,7 @@ TEST_F(HelpEngineTest, BadFilesGiveTheirCodesAndLeaveNothingOpen) {
         EXPECT_EQ(hlp_open(file("BAD.HLP", c.bytes)), c.code);
         EXPECT_EQ(hlp_mem_blocks(), 0);
     }
-    EXPECT_EQ(hlp_open(dir_.path() + "/NONE.HLP"), kHlpCannotOpen);
+    EXPECT_EQ(hlp_open(dir_.path().string() + "/NONE.HLP"), kHlpCannotOpen);
     EXPECT_EQ(hlp_open(""), kHlpCannotOpen);
 
     // The other signature is read alike.
@@ -498,9 +498,12 @@ TEST_F(HelpEngineTest, BackListKeepsTheLastTwentyNewestFirst) {
 
 TEST_F(HelpEngineTest, HelpFilesAlongAVariable) {
     file("sub/VAR.HLP", compile("@topic v V\nFound along the variable.\n"));
-    ::setenv("YX_HELP_TEST_DIRS", (dir_.path() + "/none;" + dir_.path() + "/sub").c_str(), 1);
-    uint32_t c = hlp_open("$YX_HELP_TEST_DIRS:VAR.HLP");
-    ::unsetenv("YX_HELP_TEST_DIRS");
+    uint32_t c = 0;
+    {
+        test_support::ScopedEnv dirs("YX_HELP_TEST_DIRS",
+                                     dir_.file("none") + ";" + dir_.file("sub"));
+        c = hlp_open("$YX_HELP_TEST_DIRS:VAR.HLP");
+    }
     ASSERT_FALSE(hlp_is_error(c)) << c;
     EXPECT_EQ(read_topic(c).lines, std::vector<std::string>{"Found along the variable."});
     EXPECT_EQ(hlp_open("$NO_SUCH_VARIABLE:VAR2.HLP"), kHlpCannotOpen);
