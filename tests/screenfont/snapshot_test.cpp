@@ -124,6 +124,57 @@ TEST(PhoneticExample, ReversalWithoutCharsetsFileUsesItsOwnTail) {
     }
     fs::remove_all(alone);
 }
+
+// The whole example dictionary reversed onto the screen of each machine profile with the
+// UTF-8 font of its cell height: the closing screen, after some 8,000 lines scrolled, is the
+// expected one (profiles with the same display share a picture).
+struct ExampleCase {
+    const char* profile;
+    const char* font;
+    const char* golden;
+};
+
+void PrintTo(const ExampleCase& c, std::ostream* os) {
+    *os << c.profile;
+}
+
+class ExampleScreen : public ::testing::TestWithParam<ExampleCase> {};
+
+TEST_P(ExampleScreen, ClosingScreenOfTheWholeReversal) {
+    const ExampleCase c = GetParam();
+    const std::string examples = std::string(YX_SOURCE_DIR) + "/examples";
+    std::string errors;
+    const fs::path dir =
+        run_headless(c.profile,
+                     "timeout 300 sh -c \"cd '" + examples + "' && exec '" + YX_KIVO +
+                         "' -s -a hdi.ans -f '" + YX_BIN_DIR + "/" + c.font + "' hdi.db.sfm\"",
+                     std::string("@wait snap ") + c.golden + "\n@wait key enter\n", errors);
+    ASSERT_FALSE(dir.empty()) << errors;
+    expect_golden(dir, c.golden);
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, ExampleScreen,
+    ::testing::Values(ExampleCase{"vga", "UTF8-16.CHR", "example-vga"},
+                      ExampleCase{"vga+mda", "UTF8-16.CHR", "example-vga"},
+                      ExampleCase{"ega", "UTF8-14.CHR", "example-ega"},
+                      ExampleCase{"ega-colour", "UTF8-14.CHR", "example-ega"},
+                      ExampleCase{"ega-mono", "UTF8-14.CHR", "example-ega"},
+                      ExampleCase{"cga", "UTF8-8.CHR", "example-cga"},
+                      ExampleCase{"mcga", "UTF8-8.CHR", "example-cga"},
+                      ExampleCase{"hercules", "UTF8-14.CHR", "example-hercules"},
+                      ExampleCase{"cga+hercules", "UTF8-14.CHR", "example-cga-hercules"},
+                      ExampleCase{"toshiba-t3100", "UTF8-16.CHR", "example-toshiba-t3100"},
+                      ExampleCase{"toshiba-t1000se", "UTF8-16.CHR", "example-toshiba-t3100"},
+                      ExampleCase{"mda", "UTF8-16.CHR", "example-mda"}),
+    [](const auto& p) {
+        std::string n = p.param.profile;
+        for (char& c : n) {
+            if (c == '-' || c == '+') c = '_';
+        }
+        return n;
+    });
 #endif
 
 INSTANTIATE_TEST_SUITE_P(Adapters, Snapshot,
