@@ -85,7 +85,7 @@ TEST(PhoneticExample, ReversalWithoutCharsetsFileUsesItsOwnTail) {
 }
 
 // The whole example dictionary reversed onto the screen of each machine profile with the
-// UTF-8 font of its cell height: the closing screen, after some 8,000 lines scrolled, is the
+// UTF-8 font of its cell height: the closing screen, after some 10,000 lines scrolled, is the
 // expected one (profiles with the same display share a picture).
 struct ExampleCase {
     const char* profile;
