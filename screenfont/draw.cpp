@@ -320,7 +320,8 @@ void copy_rows(const std::vector<std::pair<int, int>>& rows, int x0, int x1) {
         if (b.left >= 0 || b.right >= 0) {
             gc(5, 0x00);
             gc(3, 0x00);
-            for (const auto& [dst, src] : rows) {
+            for (const auto& moved : rows) {
+                const int dst = moved.first, src = moved.second;
                 for_each_edge(b, [&](int byte, std::uint8_t mask) {
                     const std::uint16_t from = static_cast<std::uint16_t>(src * 80 + byte);
                     const std::uint16_t to = static_cast<std::uint16_t>(dst * 80 + byte);
@@ -339,7 +340,8 @@ void copy_rows(const std::vector<std::pair<int, int>>& rows, int x0, int x1) {
         }
         return;
     }
-    for (const auto& [dst, src] : rows) {
+    for (const auto& moved : rows) {
+        const int dst = moved.first, src = moved.second;
         if (full > 0)
             pc::move_bytes(one_bit_segment(), one_bit_offset(dst, b.first_full),
                            one_bit_offset(src, b.first_full), static_cast<std::size_t>(full));
