@@ -60,9 +60,8 @@ macro(yx_add_subdirectories dir)
 endmacro()
 
 # yx_record_sources(PROPERTY FILE...): notes the files (relative to the calling folder) in a
-# global property; yx_check_sources_used(DIR PROPERTY PATTERN) then stops the configure when a
-# file of DIR (and below) that matches PATTERN was never noted: a test or fuzz target whose
-# file is not listed would otherwise never run.
+# global property, for sources of targets that this build may not create (fuzz targets
+# without YX_FUZZ).
 function(yx_record_sources property)
   foreach(src IN LISTS ARGN)
     get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
@@ -70,15 +69,48 @@ function(yx_record_sources property)
   endforeach()
 endfunction()
 
-function(yx_check_sources_used dir property pattern)
-  get_property(used GLOBAL PROPERTY ${property})
-  file(GLOB_RECURSE found ${dir}/${pattern})
-  foreach(f IN LISTS found)
-    if(NOT f IN_LIST used)
-      file(RELATIVE_PATH where ${CMAKE_SOURCE_DIR} ${f})
-      message(FATAL_ERROR "${where} is in no target: add it to the SOURCES of one in its "
-                          "folder's CMakeLists.txt")
+# The sources of every target defined in `dir` and below, as absolute paths, into `out`.
+function(yx_collect_target_sources dir out)
+  set(found)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      continue()
     endif()
+    get_target_property(srcs ${t} SOURCES)
+    get_target_property(base ${t} SOURCE_DIR)
+    foreach(src IN LISTS srcs)
+      if(NOT src MATCHES "^\\$<")
+        get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${base})
+        list(APPEND found ${abs})
+      endif()
+    endforeach()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    yx_collect_target_sources(${sub} more)
+    list(APPEND found ${more})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# yx_check_sources_built(FOLDER...): stops the configure when a .cpp file under one of the
+# folders is in no target: a new file left out of its folder's list would otherwise never be
+# compiled, and a test file never run.
+function(yx_check_sources_built)
+  yx_collect_target_sources(${CMAKE_SOURCE_DIR} built)
+  get_property(recorded GLOBAL PROPERTY YX_FUZZ_SOURCES)
+  list(APPEND built ${recorded})
+  foreach(folder IN LISTS ARGN)
+    file(GLOB_RECURSE sources ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    foreach(f IN LISTS sources)
+      if(NOT f IN_LIST built)
+        file(RELATIVE_PATH where ${CMAKE_SOURCE_DIR} ${f})
+        message(FATAL_ERROR "${where} is in no target: add it to the source list of one in "
+                            "its folder's CMakeLists.txt")
+      endif()
+    endforeach()
   endforeach()
 endfunction()
 
@@ -113,7 +145,6 @@ function(yx_test name)
                                              YX_TOOLS_DIR="${YX_TOOLS_DIR}"
                                              YX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  yx_record_sources(YX_TEST_SOURCES ${T_SOURCES})
   if(T_DEPENDS)
     add_dependencies(${name} ${T_DEPENDS})
   endif()
