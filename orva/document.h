@@ -14,6 +14,8 @@ using WordList = std::vector<std::string>;
 struct CharClass {
     char letter = 0;
     std::string members;
+
+    bool operator==(const CharClass&) const = default;
 };
 
 // One \f record of \ffrm, with its \b and \e texts.
@@ -24,12 +26,16 @@ struct FormatRecord {
     int16_t cont = 0;  // continuation margin
     std::string before;
     std::string after;
+
+    bool operator==(const FormatRecord&) const = default;
 };
 
 // One reference level of \inp: kinds 1 to 3 take a marker, 4 to 6 a character code.
 struct InputLevel {
     int16_t kind = 3;
     std::string marker;
+
+    bool operator==(const InputLevel&) const = default;
 };
 
 // Kinds 4, 5 and 6 give their marker as a decimal character code, not as a marker.
@@ -52,6 +58,8 @@ struct OutputDesc {
     std::string header; // line breaks kept; empty = none
     std::string run_output = "screen:";
     bool sheet_pause = false;
+
+    bool operator==(const OutputDesc&) const = default;
 };
 
 // One \s test of \rsel.
@@ -59,6 +67,8 @@ struct SelectionTest {
     int16_t code = 0;   // bit 0 AND, bit 1 exclusion group, bit 2 the whole record
     std::string marker; // "ANY" for a whole-record test read from a file
     std::string text;
+
+    bool operator==(const SelectionTest&) const = default;
 };
 
 // The reference choice of \tidx as the dialogs offer it.
@@ -143,6 +153,8 @@ struct Document {
     bool kivo_window_newer = false;
     bool segments_newer = false;
     bool save_cancelled = false;
+
+    bool operator==(const Document&) const = default;
 };
 
 // The document being edited.

@@ -22,13 +22,6 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-// The actual bytes go beside the tests when they differ, for a look.
-void keep_actual(const std::string& name, const std::string& bytes) {
-    fs::path dir = fs::current_path() / "orva-actual";
-    fs::create_directories(dir);
-    test_support::write_file(dir / (name + ".written"), bytes);
-}
-
 class AnswerCase : public testing::TestWithParam<Case> {};
 
 TEST_P(AnswerCase, IsWrittenBackAsExpected) {
@@ -47,7 +40,7 @@ TEST_P(AnswerCase, IsWrittenBackAsExpected) {
     std::string expected =
         crlf(test_support::read_file(kCases / (std::string(c.name) + ".written")));
     EXPECT_EQ(written, expected);
-    if (written != expected) keep_actual(c.name, written);
+    if (written != expected) keep_actual(std::string(c.name) + ".written", written);
 
     Document again = fresh_doc();
     alerts.shown.clear();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -59,6 +60,20 @@ inline std::string crlf(const std::string& text) {
         out += c;
     }
     return out;
+}
+
+// Bytes that differ from a golden file are kept beside the tests as NAME, for a look.
+inline void keep_actual(const std::string& name, const std::string& bytes) {
+    fs::path dir = fs::current_path() / "orva-actual";
+    fs::create_directories(dir);
+    test_support::write_file(dir / name, bytes);
+}
+
+// A name as ORVA shows it.
+inline std::string shown_upper(std::string name) {
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
 }
 
 struct Alert {
