@@ -3,6 +3,7 @@
 #include "orva/alerts.h"
 #include "orva/app_state.h"
 #include "orva/internal/answer_file.h"
+#include "orva/internal/field_reader.h"
 #include "platform/dos/overwrite.h"
 #include "platform/dos/streams.h"
 
@@ -24,6 +25,12 @@ std::string marker_text(const std::string& marker) {
     if (marker.empty() || marker == "\\") return "\\XXXX";
     if (marker[0] != '\\') return "\\" + marker;
     return marker;
+}
+
+// A marker of a fixed member: the backslash added counts within its 63 characters, so that
+// it reads back whole.
+std::string fixed_marker_text(const std::string& marker) {
+    return marker_text(marker).substr(0, kMarkerLimit);
 }
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
@@ -114,8 +121,8 @@ void write_output(AnswerText& t, const OutputDesc& o) {
     if (equals_ignoring_case(file, "PRN:") || equals_ignoring_case(file, "CON:")) file.pop_back();
     t.out += "\\out";
     t.flag(o.std_format);
-    t.out += ' ' + file + ' ' + marker_text(o.word_marker) + ' ' + marker_text(o.count_marker) +
-             ' ' + marker_text(o.ref_marker);
+    t.out += ' ' + file + ' ' + fixed_marker_text(o.word_marker) + ' ' +
+             fixed_marker_text(o.count_marker) + ' ' + fixed_marker_text(o.ref_marker);
     for (int n : {o.width, o.columns, o.page_length, o.blank_lines})
         t.number(n);
     t.flag(o.sheet_pause);
@@ -182,7 +189,7 @@ std::string answer_text(const Document& doc, bool write_all) {
         WordList pairs = doc.marker_changes;
         if (pairs.size() % 2 != 0) pairs.pop_back();
         t.list("\\mcng ", pairs, true);
-        t.out += "\\drev " + marker_text(doc.drev_marker);
+        t.out += "\\drev " + fixed_marker_text(doc.drev_marker);
         t.number(doc.drev_divider);
         t.out += '\n';
         t.list_if_any("\\b ", doc.drev_before, true);
@@ -191,7 +198,7 @@ std::string answer_text(const Document& doc, bool write_all) {
     if (wanted(type_bits({1})) && doc.ffrm_on && !doc.ffrm_records.empty()) {
         t.line(std::string("\\ffrm ") + doc.ffrm_code_char);
         for (const FormatRecord& f : doc.ffrm_records) {
-            t.out += "\\f " + marker_text(f.marker);
+            t.out += "\\f " + fixed_marker_text(f.marker);
             for (int n : {f.left, f.right, f.cont})
                 t.number(n);
             t.out += '\n';
@@ -217,7 +224,7 @@ std::string answer_text(const Document& doc, bool write_all) {
             if (is_code_kind(level.kind))
                 t.out += ' ' + (level.marker.empty() ? std::string("0") : level.marker);
             else
-                t.out += ' ' + marker_text(level.marker);
+                t.out += ' ' + fixed_marker_text(level.marker);
         }
         t.out += '\n';
     }
@@ -244,7 +251,7 @@ std::string answer_text(const Document& doc, bool write_all) {
         for (const SelectionTest& test : doc.rsel_tests) {
             t.out += "\\s";
             t.number(test.code);
-            if (!(test.code & 4)) t.out += ' ' + marker_text(test.marker);
+            if (!(test.code & 4)) t.out += ' ' + fixed_marker_text(test.marker);
             t.line(' ' + one_line(test.text));
         }
     }
