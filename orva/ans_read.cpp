@@ -3,9 +3,9 @@
 #include "orva/alerts.h"
 #include "orva/app_state.h"
 #include "orva/internal/answer_file.h"
+#include "orva/internal/entry_text.h"
 #include "orva/internal/field_reader.h"
 #include "platform/dos/streams.h"
-#include "toolkit/strings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -68,10 +68,7 @@ public:
         show_alert(kMissingSubFieldAlert, kMissingSubFieldError, shown_field(line));
     }
     void missing_at_end(int entry) {
-        const char* text = str_get(entry, true);
-        std::string shown = text ? text : "";
-        if (text) str_release(entry);
-        show_alert(kMissingSubFieldAlert, kMissingSubFieldError, shown);
+        show_alert(kMissingSubFieldAlert, kMissingSubFieldError, entry_text(entry));
     }
 
     // A flag: 0 or 1, else the bad-value alert and none.

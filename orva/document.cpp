@@ -1,6 +1,6 @@
 #include "orva/document.h"
 
-#include "toolkit/strings.h"
+#include "orva/internal/entry_text.h"
 #include "toolkit/toolkit.h"
 
 Document the_doc;
@@ -8,15 +8,6 @@ Document the_doc;
 namespace {
 
 WindowCopies g_window_copies;
-
-// The text of a strings-file entry, or "" when the file lacks it.
-std::string entry_text(int number) {
-    const char* text = str_get(number, true);
-    if (!text) return {};
-    std::string copy = text;
-    str_release(number);
-    return copy;
-}
 
 } // namespace
 
@@ -36,8 +27,8 @@ void doc_reset(Document& doc) {
     bool std_format = fresh.program_type == 1 || fresh.program_type == 5;
     for (OutputDesc& out : fresh.outputs)
         out.std_format = std_format;
-    fresh.temp_file_1 = entry_text(113);
-    fresh.temp_file_2 = entry_text(114);
+    fresh.temp_file_1 = orva_internal::entry_text(113);
+    fresh.temp_file_2 = orva_internal::entry_text(114);
     fresh.doc_changed = false;
     doc = std::move(fresh);
 }

@@ -119,6 +119,21 @@ TEST(AnswerRead, StopsWhenAnAlertCannotBeShown) {
     app_error = 0;
 }
 
+// Entries missing from the strings file leave the texts empty and stop nothing.
+TEST(AnswerRead, GoesOnWithoutTheStringsFile) {
+    ScratchDir dir;
+    dir.write("short.ans", "\\tidx 3\n\\fsel 1\n");
+    str_close();
+    Document doc = fresh_doc(1);
+    EXPECT_EQ(doc.temp_file_1, "");
+    AlertRecorder alerts;
+    EXPECT_TRUE(ans_read(doc, (dir / "short.ans").string()));
+    EXPECT_EQ(alerts.shown, (std::vector<Alert>{{136, "", ""}}));
+    EXPECT_EQ(doc.tidx_refs, 3);
+    EXPECT_EQ(tk_error(), 0);
+    ASSERT_EQ(str_open(YX_BIN_DIR "/ORVA.STR"), 0);
+}
+
 // A write that fails leaves the old file whole, says so, and keeps the document changed.
 class FailedWrite : public testing::Test {
 protected:
