@@ -174,7 +174,8 @@ void read_cseq(Reader& r, std::string_view value, std::string_view field) {
         WordList list = ValueCursor(sub_value(line)).list();
         switch (letter) {
         case 'm':
-            doc.cseq_main = std::move(list);
+            // An empty main sequence is never written; the one held stays.
+            if (!list.empty()) doc.cseq_main = std::move(list);
             break;
         case 's':
             doc.cseq_secondary = std::move(list);
@@ -393,7 +394,9 @@ void read_out(Reader& r, std::string_view value, std::string_view field) {
 }
 
 void read_rkey(Reader& r, std::string_view value, std::string_view) {
-    r.doc().record_keys = ValueCursor(value).list();
+    // An empty key list is never written; the keys held stay.
+    WordList keys = ValueCursor(value).list();
+    if (!keys.empty()) r.doc().record_keys = std::move(keys);
 }
 
 void read_rsel(Reader& r, std::string_view, std::string_view) {

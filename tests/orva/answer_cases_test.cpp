@@ -27,7 +27,7 @@ class AnswerCase : public testing::TestWithParam<Case> {};
 TEST_P(AnswerCase, IsWrittenBackAsExpected) {
     const Case& c = GetParam();
     ScratchDir dir;
-    std::string input = test_support::read_file(kCases / (std::string(c.name) + ".ans"));
+    std::string input = read_file(kCases / (std::string(c.name) + ".ans"));
     ASSERT_FALSE(input.empty());
     dir.write("in.ans", c.crlf_input ? crlf(input) : input);
 
@@ -37,10 +37,7 @@ TEST_P(AnswerCase, IsWrittenBackAsExpected) {
     EXPECT_EQ(alerts.shown, c.alerts);
     ASSERT_TRUE(ans_write(doc, (dir / "out.ans").string(), false));
     std::string written = dir.read("out.ans");
-    std::string expected =
-        crlf(test_support::read_file(kCases / (std::string(c.name) + ".written")));
-    EXPECT_EQ(written, expected);
-    if (written != expected) keep_actual(std::string(c.name) + ".written", written);
+    expect_written(written, kCases / (std::string(c.name) + ".written"));
 
     Document again = fresh_doc();
     alerts.shown.clear();

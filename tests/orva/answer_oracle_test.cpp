@@ -15,6 +15,7 @@
 #include "ansq/reader.h"
 #include "framework/ask.h"
 #include "framework/outini.h"
+#include "framework/settings.h"
 #include "kivo/settings.h"
 
 namespace {
@@ -44,9 +45,7 @@ std::set<std::string> field_keys(const std::string& text) {
 
 // The file as a text-mode stream gives it.
 std::string text_of(const fs::path& path) {
-    std::string text = test_support::read_file(path);
-    std::erase(text, '\r');
-    return text;
+    return strip_cr(read_file(path));
 }
 
 // ---- ansq's reader ----
@@ -156,14 +155,16 @@ const std::map<std::string, AnsqView>& ansq_fields() {
 
 struct KivoRead {
     int status = -1;
-    ReversalSettings settings;
+    AnalysisSettings settings;
+    ReversalSettings reversal;
     std::optional<std::string> font;
     std::vector<std::string> inputs;
     std::vector<OutputDescriptor> outputs;
 };
 
 KivoRead kivo_read(const fs::path& file) {
-    settings = ReversalSettings{};
+    settings = AnalysisSettings{};
+    reversal = ReversalSettings{};
     font_file.reset();
     input_names.clear();
     output(0) = OutputDescriptor{};
@@ -171,6 +172,7 @@ KivoRead kivo_read(const fs::path& file) {
     KivoRead r;
     r.status = read_answer_file(file.string(), reversal_field_handlers());
     r.settings = settings;
+    r.reversal = reversal;
     r.font = font_file;
     r.inputs = input_names;
     r.outputs.push_back(output(0));
@@ -204,11 +206,11 @@ const std::map<std::string, KivoView>& kivo_fields() {
                      p.emplace_back(c.old_marker, c.new_marker);
                  return p;
              };
-             return pairs(a.settings) == pairs(b.settings);
+             return pairs(a.reversal) == pairs(b.reversal);
          }},
         {"dr",
          [](K a, K b) {
-             const ProjectionRules &x = a.settings.projection, &y = b.settings.projection;
+             const ProjectionRules &x = a.reversal.projection, &y = b.reversal.projection;
              return std::tie(x.reversal_marker, x.divider, x.before_markers, x.after_markers) ==
                     std::tie(y.reversal_marker, y.divider, y.before_markers, y.after_markers);
          }},
@@ -332,10 +334,15 @@ TEST(JudgedByKivo, ReversesWithOrvasFileAsWithTheOriginal) {
     ASSERT_TRUE(ans_write(doc, (dir / "orva.ans").string(), false));
     EXPECT_TRUE(alerts.shown.empty());
     auto reverse = [&](const fs::path& answers, const std::string& out) {
-        std::string command = "timeout 60 '" YX_BIN_DIR "/kivo' -s -a '" + answers.string() +
-                              "' -o '" + (dir / out).string() + "' '" +
-                              (examples / "hdi.db.sfm").string() + "' </dev/null >/dev/null 2>&1";
-        return std::system(command.c_str());
+        test_support::Program kivo;
+        kivo.argv = {YX_BIN_DIR "/kivo",
+                     "-s",
+                     "-a",
+                     answers.string(),
+                     "-o",
+                     dir.file(out),
+                     (examples / "hdi.db.sfm").string()};
+        return test_support::run(kivo).status;
     };
     ASSERT_EQ(reverse(examples / "hdi.ans", "original.sfm"), 0);
     ASSERT_EQ(reverse(dir / "orva.ans", "orva.sfm"), 0);

@@ -68,10 +68,7 @@ TEST(AnswerWrite, TemplateHoldsEveryFieldAndLeavesTheChangedFlag) {
     doc.doc_changed = true;
     ASSERT_TRUE(ans_write(doc, (dir / "ORVA.ANT").string(), true));
     EXPECT_TRUE(doc.doc_changed);
-    std::string golden =
-        test_support::read_file(fs::path(YX_SOURCE_DIR) / "tests/orva/golden/ORVA.ANT");
-    EXPECT_EQ(dir.read("ORVA.ANT"), crlf(golden));
-    if (dir.read("ORVA.ANT") != crlf(golden)) keep_actual("ORVA.ANT", dir.read("ORVA.ANT"));
+    expect_written(dir.read("ORVA.ANT"), fs::path(YX_SOURCE_DIR) / "tests/orva/golden/ORVA.ANT");
 
     // Written for a type, the same document has only that type's fields; the flag is cleared.
     ASSERT_TRUE(ans_write(doc, (dir / "typed").string(), false));

@@ -1,5 +1,5 @@
-// Helpers of the document tests: a scratch directory, the strings file opened once, a
-// recording stand-in for the toolkit's alert, and a freshly reset document.
+// Helpers of the document tests: the strings file opened once, a recording stand-in for the
+// toolkit's alert, a freshly reset document, and golden answer files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include "orva/alerts.h"
 #include "orva/app_state.h"
 #include "orva/document.h"
-#include "tests/support/files.h"
+#include "tests/support/support.h"
 #include "toolkit/strings.h"
 #include "toolkit/toolkit.h"
 
@@ -23,50 +23,16 @@ namespace fs = std::filesystem;
 
 inline const fs::path kCases = fs::path(YX_SOURCE_DIR) / "tests/orva/cases";
 
-// A fresh directory, removed with what is in it when the object ends.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "yxorva-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
+using test_support::crlf;
+using test_support::read_file;
+using test_support::ScratchDir;
+using test_support::strip_cr;
 
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-    fs::path write(const std::string& name, const std::string& bytes) const {
-        test_support::write_file(path_ / name, bytes);
-        return path_ / name;
-    }
-    std::string read(const std::string& name) const {
-        return test_support::read_file(path_ / name);
-    }
-
-private:
-    fs::path path_;
-};
-
-// Line ends as the writer puts them: CR LF.
-inline std::string crlf(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
-// Bytes that differ from a golden file are kept beside the tests as NAME, for a look.
-inline void keep_actual(const std::string& name, const std::string& bytes) {
-    fs::path dir = fs::current_path() / "orva-actual";
-    fs::create_directories(dir);
-    test_support::write_file(dir / name, bytes);
+// The bytes written equal the golden text (kept with LF line ends), and every line ends in
+// CR LF.
+inline void expect_written(const std::string& written, const fs::path& golden) {
+    EXPECT_EQ(written, crlf(strip_cr(written))) << "a line end without its CR";
+    test_support::expect_golden(strip_cr(written), golden);
 }
 
 // A name as ORVA shows it.
