@@ -16,16 +16,20 @@
 
 namespace {
 
-// A file of its own in the temporary directory, removed when the run ends.
-struct TempFile {
+// A directory of its own in the temporary directory (names that do not exist are looked for
+// without regard to case, so a crowded directory would be slow), removed when the run ends.
+struct TempDir {
     std::string path;
-    TempFile() {
+    TempDir() {
         const char* dir = std::getenv("TMPDIR");
-        path = std::string(dir && *dir ? dir : "/tmp") + "/orva-fuzz-XXXXXX.ans";
-        int fd = ::mkstemps(path.data(), 4);
-        if (fd >= 0) ::close(fd);
+        path = std::string(dir && *dir ? dir : "/tmp") + "/orva-fuzz-XXXXXX";
+        if (!::mkdtemp(path.data())) path = ".";
     }
-    ~TempFile() { ::unlink(path.c_str()); }
+    ~TempDir() {
+        for (const char* name : {"/in.ans", "/first.ans", "/second.ans"})
+            ::unlink((path + name).c_str());
+        ::rmdir(path.c_str());
+    }
 };
 
 std::string bytes_of(const std::string& path) {
@@ -49,16 +53,21 @@ void read_and_write(const std::string& from, const std::string& to) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static TempFile input, first, second;
+    static TempDir dir;
+    static const std::string input = dir.path + "/in.ans", first = dir.path + "/first.ans",
+                             second = dir.path + "/second.ans";
     set_alert_proc([](int, const AlertTexts&) { return 1; });
     app_error = 0;
     tk_set_error(0);
     {
-        dos::StreamPtr out(dos::fopen(input.path, "wb"));
+        dos::StreamPtr out(dos::fopen(input, "wb"));
         dos::fwrite(data, 1, size, out.get());
     }
-    read_and_write(input.path, first.path);
-    read_and_write(first.path, second.path);
-    if (bytes_of(first.path) != bytes_of(second.path)) __builtin_trap();
+    // New files each time: a file that is replaced is synced to the disk first, which is slow.
+    ::unlink(first.c_str());
+    ::unlink(second.c_str());
+    read_and_write(input, first);
+    read_and_write(first, second);
+    if (bytes_of(first) != bytes_of(second)) __builtin_trap();
     return 0;
 }
