@@ -5,11 +5,14 @@
 //   Esc    closes the front window
 //   s      writes TKDEMO.TXT in the current directory (a disk error brings up the prompt)
 //   c      runs a command in text mode (echo) and comes back to the windows
+//   k      opens the controls window (buttons, boxes, a scroll bar, a text field, list boxes)
 //   q      ends the program (so does closing the presenter's window)
 //   other keys and mouse clicks are described on the top row
 //
 // With -v every event and every text of the top row is also written on standard output, one a
 // line, so that scripted runs can be checked.
+#include "controls_window.h"
+
 #include "toolkit/colours.h"
 #include "toolkit/events.h"
 #include "toolkit/startup.h"
@@ -180,6 +183,10 @@ void key(const Event& e) {
         run_command();
         return;
     }
+    if (ch == 'k' || ch == 'K') {
+        controls_window_open(status);
+        return;
+    }
     char text[80];
     std::snprintf(text, sizeof text, "Key %04X (character %d, scan code %d), shift %02X", e.word1,
                   ch, e.word1 >> 8, e.word2);
@@ -201,7 +208,8 @@ void click(const Event& e, const char* button) {
 void log_event(const Event& e) {
     if (!g_verbose) return;
     DemoWindow* d = owner(e.window);
-    const char* name = d ? d->lines.front().c_str() : "?";
+    const char* controls = controls_window_name(e.window);
+    const char* name = d ? d->lines.front().c_str() : controls ? controls : "?";
     switch (e.kind) {
     case kEvUpdate:
         dos::fprintf(dos::std_out(), "update %s\n", name);
@@ -250,8 +258,12 @@ int demo(int argc, char** argv) {
 
     while (!g_quit) {
         Event e;
-        if (!ev_get(&e, kEvMaskAll)) continue;
+        if (!ev_get(&e, kEvMaskAll)) {
+            controls_window_idle();
+            continue;
+        }
         log_event(e);
+        if (controls_window_event(e)) continue;
         switch (e.kind) {
         case kEvUpdate:
             redraw_contents(e.window);
@@ -269,8 +281,13 @@ int demo(int argc, char** argv) {
             break;
         }
     }
-    while (!g_windows.empty())
-        close_front();
+    while (win_front()) {
+        if (controls_window_name(win_front())) {
+            controls_window_close();
+        } else {
+            close_front();
+        }
+    }
     ev_close();
     tk_close();
     str_close();
