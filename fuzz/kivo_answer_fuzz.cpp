@@ -2,6 +2,7 @@
 // list, header and collating sequence an answer file can hold.
 #include "framework/ansrea.h"
 #include "framework/outini.h"
+#include "framework/settings.h"
 #include "kivo/settings.h"
 
 #include <cstddef>
@@ -9,7 +10,8 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    settings = ReversalSettings();
+    settings = AnalysisSettings();
+    reversal = ReversalSettings();
     out_new(0, 1);
     drop_output(1);
     std::string text(reinterpret_cast<const char*>(data), size);

@@ -3,7 +3,7 @@
 // chosen fields before and after it along.
 #pragma once
 
-#include "kivo/record.h"
+#include "framework/record.h"
 
 #include <string>
 #include <vector>
@@ -48,7 +48,3 @@ private:
     std::size_t heads_count_ = 0;    // how many of heads_ are the record's
     std::size_t next_head_ = 0;      // the next of them to take
 };
-
-// Moves the fields of `record` into the order of `field_order`; fields whose markers are not
-// listed keep their relative order after the ordered ones.
-void order_fields(Record& record, const std::vector<std::string>& field_order);

@@ -1,4 +1,4 @@
-#include "kivo/record.h"
+#include "framework/record.h"
 
 #include <cstring>
 
@@ -24,4 +24,21 @@ void clean_blank_lines(char* field) {
     }
     std::size_t rest = std::strlen(p);
     std::memmove(out, p, rest + 1);
+}
+
+void order_fields(Record& record, const std::vector<std::string>& field_order) {
+    std::size_t p = 0;
+    for (const std::string& marker : field_order) {
+        for (;;) {
+            std::size_t i = p;
+            while (i < record.size() && !field_has_marker(record[i], marker))
+                ++i;
+            if (i == record.size()) break;
+            char* moved = record[i];
+            for (std::size_t j = i; j > p; --j)
+                record[j] = record[j - 1];
+            record[p] = moved;
+            ++p;
+        }
+    }
 }

@@ -1,5 +1,5 @@
 // The driver's link to the framework's record input, collating sequence, keys and tests.
-#include "kivo/input.h"
+#include "framework/run_input.h"
 
 #include "framework/ask.h"
 #include "framework/coseq.h"
@@ -177,4 +177,42 @@ bool record_selected(const Record&) {
         !select_record(current, select_tests, sequence->folds_case()))
         return false;
     return true;
+}
+
+const Sequence* run_sequence() {
+    return sequence;
+}
+
+const List* current_record() {
+    return current;
+}
+
+bool RecordSupply::next(Record& record) {
+    if (read_status == -2) {
+        read_status = static_cast<int16_t>(read_next_record(record));
+        if (read_status != 0) return false;
+        if (field_has_marker(record[0], "\\id")) {
+            header.clear();
+            for (const char* field : record)
+                header += field;
+            read_status = static_cast<int16_t>(read_next_record(record));
+        }
+    } else if (read_status == 0) {
+        read_status = static_cast<int16_t>(read_next_record(record));
+    }
+    while (read_status == 0) {
+        ++records_read;
+        if (record_selected(record)) {
+            ++records_selected;
+            return true;
+        }
+        read_status = static_cast<int16_t>(read_next_record(record));
+    }
+    return false;
+}
+
+void RecordSupply::check_overflow(const Record& record) const {
+    if (read_status != 1) return;
+    message("\nRecord overflowed memory!\n%s\n", record.empty() ? "" : record[0]);
+    exit_program(1, false);
 }

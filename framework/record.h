@@ -1,6 +1,6 @@
-// The reversal's view of a standard-format record: the field strings in order, each beginning
-// with its marker and holding its text with its line ends. The strings belong to whoever made
-// the record; the reversal only points at them.
+// An analysis program's view of a standard-format record: the field strings in order, each
+// beginning with its marker and holding its text with its line ends. The strings belong to
+// whoever made the record; the view only points at them.
 #pragma once
 
 #include <cstddef>
@@ -42,3 +42,7 @@ inline std::string_view marker_of(const char* field) {
 // Removes the empty and blank lines inside a field, in place; its first line and its last
 // newline stay.
 void clean_blank_lines(char* field);
+
+// Moves the fields of `record` into the order of `field_order`; fields whose markers are not
+// listed keep their relative order after the ordered ones.
+void order_fields(Record& record, const std::vector<std::string>& field_order);
