@@ -273,4 +273,16 @@ TEST_F(DemoTest, TheMenusAnswerAltLetterF10TheArrowsAndALoneAlt) {
     EXPECT_NE(untick.substr(0, 500).find(" Ticked item"), std::string::npos);
 }
 
+TEST_F(DemoTest, AMouseDragAcrossTheTitlesChoosesWhereTheButtonIsReleased) {
+    // Pressed on Windows, dragged to Tools and down to its fourth item, released there.
+    Run r = run("wait 30\nmove 16 8\ndown left\nwait 2\nmove 80 8\nwait 2\nmove 80 88\n"
+                "wait 2\nsnap drag\nup left\nwait 5\nkey q\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(kStartLines) + "left 16 8\n"
+                                                "menu 2 4\n"
+                                                "status Menu 2, item 4\n"
+                                                "key 1071 00\n");
+    EXPECT_TRUE(same_below(snap("drag.png"), fixture("menu_drag.png"), 0));
+}
+
 } // namespace

@@ -7,7 +7,6 @@
 #include "toolkit/toolkit.h"
 
 #include "fake_machine.h"
-#include "menu_machine.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +109,8 @@ class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(str_open(YX_BIN_DIR "/ORVA.STR"), 0);
-        input.install(true);
+        machine.install(true);
+        machine.ticks_per_read = 1;
         ASSERT_TRUE(ev_init());
         ASSERT_TRUE(menu_bar_init(9));
         add(1, "%File;%New;%Open;-;%Save;Save %as;-;E%xit;");
@@ -136,7 +136,7 @@ protected:
     // Runs menu_select from `start` with the keys queued; "id/item" or "none".
     std::string select(Event start, const std::vector<std::pair<uint16_t, uint8_t>>& keys = {}) {
         for (auto [word, shift] : keys)
-            input.fake.push_key(word, shift);
+            machine.push_key(word, shift);
         int id = 0, item = 0;
         bool chosen = menu_select(start, &id, &item);
         return chosen ? std::to_string(id) + "/" + std::to_string(item) : "none";
@@ -155,17 +155,17 @@ protected:
         e.word2 = static_cast<uint16_t>(x);
         return e;
     }
-    MenuMachine input;
+    FakeMachine machine;
     std::vector<Menu*> menus_;
 };
 
 TEST_F(MenuTest, TheBarShowsTitlesFromTheLeftAndTheRightHandMenuAtTheEnd) {
     // File at 0, Program at 5, Characters at 13; Help ends at the right edge.
-    EXPECT_EQ(input.fake.row(0).substr(0, 24), " File Program Characters");
-    EXPECT_EQ(input.fake.row(0).substr(75), " Help");
+    EXPECT_EQ(machine.row(0).substr(0, 24), " File Program Characters");
+    EXPECT_EQ(machine.row(0).substr(75), " Help");
     // Hot-key letters are drawn bold and underlined (attribute 9).
-    EXPECT_EQ(input.attr_at(0, 1), 9u);
-    EXPECT_EQ(input.attr_at(0, 2), 0u);
+    EXPECT_EQ(machine.attr_at(0, 1), 9u);
+    EXPECT_EQ(machine.attr_at(0, 2), 0u);
 }
 
 TEST_F(MenuTest, KeyboardNavigation) {
@@ -246,9 +246,9 @@ TEST_F(MenuTest, KeyboardNavigation) {
 }
 
 TEST_F(MenuTest, UpWithoutAPullDownBeeps) {
-    int before = input.fake.beeps;
+    int before = machine.beeps;
     EXPECT_EQ(select(key_event(kF10), {{kUp, 0}, {kEsc, 0}}), "none");
-    EXPECT_EQ(input.fake.beeps, before + 1);
+    EXPECT_EQ(machine.beeps, before + 1);
 }
 
 TEST_F(MenuTest, DisabledItemsAndMenusEndTrackingWithoutAChoice) {
@@ -265,29 +265,29 @@ TEST_F(MenuTest, DisabledItemsAndMenusEndTrackingWithoutAChoice) {
 }
 
 TEST_F(MenuTest, TheChosenTitleStaysHighlightedAndThePullDownIsGone) {
-    std::string before = input.fake.screen();
+    std::string before = machine.screen();
     EXPECT_EQ(select(key_event(alt_letter('p'), kAlt), {{kDown, 0}, {kEnter, 0}}), "2/2");
-    EXPECT_EQ(input.attr_at(0, 5), 16u) << "the title is inverse";
-    EXPECT_EQ(input.attr_at(0, 6), 16u ^ 9u);
-    EXPECT_EQ(input.attr_at(0, 7), 16u);
-    EXPECT_EQ(input.fake.screen(), before) << "the pull-down took its picture away with it";
+    EXPECT_EQ(machine.attr_at(0, 5), 16u) << "the title is inverse";
+    EXPECT_EQ(machine.attr_at(0, 6), 16u ^ 9u);
+    EXPECT_EQ(machine.attr_at(0, 7), 16u);
+    EXPECT_EQ(machine.screen(), before) << "the pull-down took its picture away with it";
     menu_hilite(0);
-    EXPECT_EQ(input.attr_at(0, 7), 0u);
-    EXPECT_EQ(input.attr_at(0, 6), 9u);
+    EXPECT_EQ(machine.attr_at(0, 7), 0u);
+    EXPECT_EQ(machine.attr_at(0, 6), 9u);
 }
 
 TEST_F(MenuTest, PullDownsShowTheirItemsAndTheCurrentOneInverse) {
     bool looked = false;
-    input.on_idle = [&] {
+    machine.on_idle = [&] {
         if (looked) return;
         looked = true;
         // File's pull-down: one row below the bar at x 0, as wide as "Save as".
-        EXPECT_EQ(input.fake.row(2).substr(1, 8), " New    ");
-        EXPECT_EQ(input.fake.row(5).substr(1, 8), " Save   ");
-        EXPECT_EQ(input.attr_at(2, 2), 16u ^ 9u) << "item 1 is current, N is its hot key";
-        EXPECT_EQ(input.attr_at(2, 3), 16u);
-        EXPECT_EQ(input.attr_at(3, 3), 0u);
-        input.fake.push_key(kEsc);
+        EXPECT_EQ(machine.row(2).substr(1, 8), " New    ");
+        EXPECT_EQ(machine.row(5).substr(1, 8), " Save   ");
+        EXPECT_EQ(machine.attr_at(2, 2), 16u ^ 9u) << "item 1 is current, N is its hot key";
+        EXPECT_EQ(machine.attr_at(2, 3), 16u);
+        EXPECT_EQ(machine.attr_at(3, 3), 0u);
+        machine.push_key(kEsc);
     };
     EXPECT_EQ(select(key_event(alt_letter('f'), kAlt)), "none");
     EXPECT_TRUE(looked);
@@ -295,12 +295,12 @@ TEST_F(MenuTest, PullDownsShowTheirItemsAndTheCurrentOneInverse) {
 
 TEST_F(MenuTest, APullDownNearTheRightEdgeEndsAtTheEdge) {
     bool looked = false;
-    input.on_idle = [&] {
+    machine.on_idle = [&] {
         if (looked) return;
         looked = true;
         // Help's pull-down is 9 cells with its edges: it is moved left to columns 71-79.
-        EXPECT_EQ(input.fake.row(4).substr(72, 7), " About ");
-        input.fake.push_key(kEsc);
+        EXPECT_EQ(machine.row(4).substr(72, 7), " About ");
+        machine.push_key(kEsc);
     };
     EXPECT_EQ(select(key_event(alt_letter('h'), kAlt)), "none");
     EXPECT_TRUE(looked);
@@ -311,48 +311,51 @@ TEST_F(MenuTest, MouseDragging) {
     struct Case {
         const char* what;
         Event press;
-        std::vector<MenuMachine::MouseState> moves; // states the driver reports in turn
+        std::vector<FakeMachine::MouseState> moves; // held, y, x, times: reported in turn
         std::vector<std::pair<uint16_t, uint8_t>> keys;
         const char* result;
     } cases[] = {
         {"press on a title, drag to an item, release",
          press_event(4, 6 * col),
-         {{1, 6 * col, 4}, {1, 6 * col, 3 * row + 4}, {0, 6 * col, 3 * row + 4}},
+         {{1, 4, 6 * col, 1}, {1, 3 * row + 4, 6 * col, 1}, {0, 3 * row + 4, 6 * col, 1}},
          {},
          "2/2"},
         {"drag over another title opens its pull-down",
          press_event(4, 1 * col),
-         {{1, 1 * col, 4}, {1, 14 * col, 4}, {1, 14 * col, 2 * row + 4}, {0, 14 * col, 2 * row}},
+         {{1, 4, 1 * col, 1},
+          {1, 4, 14 * col, 1},
+          {1, 2 * row + 4, 14 * col, 1},
+          {0, 2 * row, 14 * col, 1}},
          {},
          "3/1"},
         {"release on the title leaves the pull-down open",
          press_event(4, 1 * col),
-         {{0, 1 * col, 4}},
+         {{0, 4, 1 * col, 1}},
          {{kDown, 0}, {kEnter, 0}},
          "1/1"},
         {"release on a separator chooses nothing",
          press_event(4, 1 * col),
-         {{1, 1 * col, 4}, {1, 1 * col, 4 * row + 4}, {0, 1 * col, 4 * row + 4}},
+         {{1, 4, 1 * col, 1}, {1, 4 * row + 4, 1 * col, 1}, {0, 4 * row + 4, 1 * col, 1}},
          {},
          "none"},
         {"release below the bar outside the pull-down",
          press_event(4, 1 * col),
-         {{1, 1 * col, 4}, {1, 40 * col, 10 * row}, {0, 40 * col, 10 * row}},
+         {{1, 4, 1 * col, 1}, {1, 10 * row, 40 * col, 1}, {0, 10 * row, 40 * col, 1}},
          {},
          "none"},
         {"a press below the bar outside any pull-down",
          press_event(10 * row, 40 * col),
-         {{0, 40 * col, 10 * row}},
+         {{0, 10 * row, 40 * col, 1}},
          {},
          "none"},
         {"over the empty bar nothing is current",
          press_event(4, 1 * col),
-         {{1, 1 * col, 4}, {1, 40 * col, 4}, {0, 40 * col, 4}},
+         {{1, 4, 1 * col, 1}, {1, 4, 40 * col, 1}, {0, 4, 40 * col, 1}},
          {},
          "none"},
     };
     for (const Case& c : cases) {
-        input.moves.assign(c.moves.begin(), c.moves.end());
+        machine.mouse_queue.assign(c.moves.begin(), c.moves.end());
         EXPECT_EQ(select(c.press, c.keys), c.result) << c.what;
         menu_hilite(0);
         ev_flush(kEvMaskKey);
@@ -362,8 +365,8 @@ TEST_F(MenuTest, MouseDragging) {
 TEST_F(MenuTest, AClickOnAnItemOfAnOpenPullDownChoosesIt) {
     const int row = FakeMachine::kCellH, col = FakeMachine::kCellW;
     // The pull-down stays open after the release on its title; the next click chooses.
-    input.moves = {{0, 1 * col, 4}, {0, 1 * col, 4}, {0, 2 * col, 3 * row + 2}};
-    input.fake.press(0, 3 * row + 2, 2 * col);
+    machine.mouse_queue = {{0, 4, 1 * col, 1}, {0, 4, 1 * col, 1}, {0, 3 * row + 2, 2 * col, 1}};
+    machine.press(0, 3 * row + 2, 2 * col);
     EXPECT_EQ(select(press_event(4, 1 * col)), "1/2");
 }
 
@@ -396,10 +399,10 @@ TEST_F(MenuTest, TheBarRefusesWhatItCannotHold) {
 TEST_F(MenuTest, InsertBeforeAndRemoveMoveTheTitles) {
     Menu* m = add(4, "%Input;Markers;", 2);
     menu_bar_draw();
-    EXPECT_EQ(input.fake.row(0).substr(0, 30), " File Input Program Characters");
+    EXPECT_EQ(machine.row(0).substr(0, 30), " File Input Program Characters");
     menu_remove(4);
     menu_bar_draw();
-    EXPECT_EQ(input.fake.row(0).substr(0, 30), " File Program Characters      ");
+    EXPECT_EQ(machine.row(0).substr(0, 30), " File Program Characters      ");
     // Removed menus still take their marks by id.
     menu_disable_item(4, 1);
     EXPECT_FALSE(m->enable_mask & 2u);
