@@ -22,8 +22,9 @@ TEST(DialogTemplate, EveryTypeFlagAndMark) {
         int text_mode;
         const char* text;
         int hot_key; // the letter, or 0
-        bool quiet, cancel, enter_to_field, label_left, framed;
-        int line_length;
+        bool quiet = false, cancel = false, enter_to_field = false, label_left = false,
+             framed = false;
+        int line_length = 0;
     } cases[] = {
         {"01!2!4!12!-1!%Yes;", 0, "1,2,4,12", -1, "%Yes", 'Y'},
         {"05!20!8!32!-1!~%Cancel;", 0, "5,20,8,32", -1, "%Cancel", 'C', false, true},
