@@ -13,7 +13,7 @@
 //
 // Usage: strc [--check-layouts] OUTPUT SOURCE...
 #include "data/strings/layout_check.h"
-#include "toolkit/internal/strings_scan.h"
+#include "toolkit/strings_scan.h"
 
 #include <cstdio>
 #include <cstdlib>
