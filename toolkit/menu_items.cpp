@@ -1,6 +1,6 @@
 // Menu records: their entries, built from item texts, and the enable and check marks.
 #include "toolkit/internal/menu_bar.h"
-#include "toolkit/internal/menu_text.h"
+#include "toolkit/menu_text.h"
 #include "toolkit/menus.h"
 #include "toolkit/toolkit.h"
 
@@ -24,7 +24,7 @@ Menu* find_menu(int id) {
 
 // Lays out entry text `e` in `width` bytes at `text`: the check-mark column, the text, spaces,
 // and the right part ending at the last byte.
-void lay_out(const tk_internal::MenuTextEntry& e, int width, char* text, MenuEntry* out) {
+void lay_out(const MenuTextEntry& e, int width, char* text, MenuEntry* out) {
     std::memset(text, ' ', static_cast<std::size_t>(width));
     text[width] = '\0';
     std::memcpy(text + 1, e.left.data(), e.left.size());
@@ -76,7 +76,7 @@ Menu* menu_new(int id) {
 
 Menu* menu_set_items(Menu* menu, const char* text) {
     if (!menu || !text) return nullptr;
-    tk_internal::MenuText parsed = tk_internal::parse_menu_text(text);
+    MenuText parsed = parse_menu_text(text);
     const int old_total = menu->entries ? menu->item_count + 1 : 0;
     const int total = old_total + static_cast<int>(parsed.entries.size());
     if (total - 1 > kMenuMaxItems) {
@@ -87,7 +87,7 @@ Menu* menu_set_items(Menu* menu, const char* text) {
     }
     int width = menu->width;
     for (const auto& e : parsed.entries)
-        width = std::max(width, tk_internal::menu_entry_width(e));
+        width = std::max(width, menu_entry_width(e));
     if (total == 0) return menu;
     if (!tk_internal::menu_reserve_save(width, total - 1)) {
         tk_beep();

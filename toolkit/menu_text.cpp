@@ -1,8 +1,6 @@
-#include "toolkit/internal/menu_text.h"
+#include "toolkit/menu_text.h"
 
 #include "toolkit/events.h"
-
-namespace tk_internal {
 
 MenuText parse_menu_text(std::string_view text) {
     MenuText out;
@@ -55,5 +53,3 @@ MenuText parse_menu_text(std::string_view text) {
 int menu_entry_width(const MenuTextEntry& entry) {
     return 1 + static_cast<int>(entry.left.size() + entry.right.size()) + (entry.has_bar ? 2 : 0);
 }
-
-} // namespace tk_internal

@@ -2,7 +2,7 @@
 
 #include "toolkit/dialog_template.h"
 #include "toolkit/events.h"
-#include "toolkit/internal/menu_text.h"
+#include "toolkit/menu_text.h"
 
 #include <set>
 #include <sstream>
@@ -365,14 +365,14 @@ private:
                 all = false;
                 continue;
             }
-            tk_internal::MenuText menu = tk_internal::parse_menu_text(*t);
+            MenuText menu = parse_menu_text(*t);
             const long n = rule.entry;
             if (menu.trailing) fail(n, "every entry of a menu ends with ';'");
             if (menu.entries.empty()) {
                 fail(n, "a menu needs its title");
                 continue;
             }
-            const tk_internal::MenuTextEntry& title = menu.entries[0];
+            const MenuTextEntry& title = menu.entries[0];
             if (title.left.find(' ') != std::string::npos || title.left.empty()) {
                 fail(n, "the title is one word (it is drawn up to its first blank)");
             }
@@ -390,7 +390,7 @@ private:
             if (items > 31) fail(n, "a menu holds 31 items at most");
             std::set<int> keys;
             for (std::size_t i = 0; i < menu.entries.size(); ++i) {
-                const tk_internal::MenuTextEntry& e = menu.entries[i];
+                const MenuTextEntry& e = menu.entries[i];
                 const std::string at = i == 0 ? "the title: " : "item " + std::to_string(i) + ": ";
                 const bool wanted = rule.separators.count(static_cast<int>(i)) != 0;
                 if (e.separator != wanted) {

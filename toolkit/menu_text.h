@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-namespace tk_internal {
-
 struct MenuTextEntry {
     std::string left;     // the text, marks removed
     std::string right;    // the right-aligned part after '|'
@@ -30,5 +28,3 @@ MenuText parse_menu_text(std::string_view text);
 
 // Cells the entry needs: the check-mark column, its text, and two more for a '|'.
 int menu_entry_width(const MenuTextEntry& entry);
-
-} // namespace tk_internal
