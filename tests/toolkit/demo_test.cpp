@@ -272,4 +272,63 @@ TEST_F(DemoTest, AMouseDragAcrossTheTitlesChoosesWhereTheButtonIsReleased) {
         dir_ / "drag.png", fs::path(YX_SOURCE_DIR) / "tests/toolkit/fixtures" / "menu_drag.png");
 }
 
+// The controls window (key k): typing into its text field, a scroll-bar thumb dragged with the
+// button held (the move and the release come while the toolkit follows the button), and a
+// double click on a list line.
+const char* const kControlsOpen = "key 256B 00\n"
+                                  "off Dialog\n"
+                                  "update Controls\n"
+                                  "on Controls\n"
+                                  "key 2348 02\n" // H, with Shift
+                                  "key 1265 00\n"
+                                  "key 266C 00\n"
+                                  "key 266C 00\n"
+                                  "key 186F 00\n";
+
+TEST_F(DemoTest, TheControlsWindowTakesTypingAThumbDragAndADoubleClick) {
+    // The level bar lies at y 208..224 from x 48; its thumb starts at 56..64. The word list's
+    // third line is at y 304..320.
+    Run r = run("wait 30\nkey k\nwait 10\ntype \"Hello\"\nwait 3\n"
+                "move 60 216\ndown left\nmove 160 216\nmove 162 216\nup left\nwait 3\n"
+                "click left 100 312\nclick left 100 312\nwait 3\nsnap controls\nkey esc\nwait 10\n"
+                "snap closed\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(kStartLines) + kControlsOpen +
+                         "left 60 216\n"
+                         "status Level 36\n" // (24 + 102 - 24) x 100 / 280
+                         "left 100 312\n"
+                         "status Word: adze\n"
+                         "left 100 312\n"
+                         "status Word double-clicked: adze\n"
+                         "key 011B 00\n"
+                         "status Closed: name \"Hello\", bold 0, left, level 36, markers \\lx "
+                         "\\ps \\ge\n"
+                         "update Notes\n" // too large to keep the screen under it: repainted
+                         "update Tools\n"
+                         "update Dialog\n"
+                         "on Dialog\n");
+    test_support::expect_golden_picture(dir_ / "controls.png", fs::path(YX_SOURCE_DIR) /
+                                                                   "tests/toolkit/fixtures" /
+                                                                   "demo_controls.png");
+    // The windows behind come back as they were; the status row tells what was closed.
+    EXPECT_TRUE(same_above(snap("closed.png"), fixture("demo_three_windows.png"), 16));
+}
+
+TEST_F(DemoTest, OnATextOnlyDisplayTheControlsAreCharacterCells) {
+    Run r = run("wait 30\nkey k\nwait 10\ntype \"Hello\"\nwait 3\n"
+                "click left 64 152\nclick left 64 152\nwait 3\nsnap controls\n",
+                {}, "mda");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(kStartLines) + kControlsOpen +
+                         "left 8 19\n"
+                         "status Word: adze\n"
+                         "left 8 19\n"
+                         "status Word double-clicked: adze\n"
+                         "status Closed: name \"Hello\", bold 0, left, level 0, markers \\lx \\ps "
+                         "\\ge\n");
+    test_support::expect_golden_file(dir_ / "controls.txt", fs::path(YX_SOURCE_DIR) /
+                                                                "tests/toolkit/fixtures" /
+                                                                "demo_controls_mda.txt");
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 //   Esc    closes the front window
 //   s      writes TKDEMO.TXT in the current directory (a disk error brings up the prompt)
 //   c      runs a command in text mode (echo) and comes back to the windows
+//   k      opens the controls window (buttons, boxes, a scroll bar, a text field, list boxes)
 //   q      ends the program (so does closing the presenter's window)
 //   Alt with a title's letter, F10, a tap of Alt alone, or a click in the top row opens the
 //   menus, which offer the same commands and a few more
@@ -13,6 +14,8 @@
 //
 // With -v every event, every menu choice and every text of the bottom row is also written on
 // standard output, one a line, so that scripted runs can be checked.
+#include "controls_window.h"
+
 #include "toolkit/colours.h"
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
@@ -267,6 +270,10 @@ void key(const Event& e) {
         run_command();
         return;
     }
+    if (ch == 'k' || ch == 'K') {
+        controls_window_open(status);
+        return;
+    }
     char text[80];
     std::snprintf(text, sizeof text, "Key %04X (character %d, scan code %d), shift %02X", e.word1,
                   ch, e.word1 >> 8, e.word2);
@@ -292,7 +299,8 @@ void click(const Event& e, const char* button) {
 void log_event(const Event& e) {
     if (!g_verbose) return;
     DemoWindow* d = owner(e.window);
-    const char* name = d ? d->lines.front().c_str() : "?";
+    const char* controls = controls_window_name(e.window);
+    const char* name = d ? d->lines.front().c_str() : controls ? controls : "?";
     switch (e.kind) {
     case kEvUpdate:
         dos::fprintf(dos::std_out(), "update %s\n", name);
@@ -351,6 +359,7 @@ int demo(int argc, char** argv) {
     while (!g_quit) {
         Event e;
         if (!ev_get(&e, kEvMaskAll)) {
+            controls_window_idle();
             const bool alt = kb_shift_state() & 0x08;
             if (!alt) {
                 g_alt_armed = true;
@@ -360,6 +369,7 @@ int demo(int argc, char** argv) {
             continue;
         }
         log_event(e);
+        if (controls_window_event(e)) continue;
         switch (e.kind) {
         case kEvUpdate:
             redraw_contents(e.window);
@@ -377,8 +387,13 @@ int demo(int argc, char** argv) {
             break;
         }
     }
-    while (!g_windows.empty())
-        close_front();
+    while (win_front()) {
+        if (controls_window_name(win_front())) {
+            controls_window_close();
+        } else {
+            close_front();
+        }
+    }
     free_menus();
     ev_close();
     tk_close();
