@@ -7,7 +7,7 @@
 
 #include <string>
 
-// Opens the window in front; `status` tells what happened on the top row (and in the log).
+// Opens the window in front; `status` tells what happened on the status row (and in the log).
 void controls_window_open(void (*status)(const std::string& text));
 bool controls_window_is_open();
 // True when the event was for the controls window (and was handled).
