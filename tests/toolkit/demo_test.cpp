@@ -388,4 +388,21 @@ TEST_F(DemoTest, WithoutAMouseTheBusySignIsAWindowAndKeysTypedMeanwhileWait) {
     EXPECT_NE(after.find("A plain framed window."), std::string::npos) << "repainted";
 }
 
+TEST_F(DemoTest, TheControlsWindowWorksOnEveryDisplay) {
+    // Keys only (Hercules has no mouse for the toolkit): a name, Tab to the words, two lines
+    // down, Tab to the markers, a line down and a character typed, Esc.
+    for (const char* machine : {"mcga", "ega", "ega-mono", "cga", "hercules", "toshiba-t3100",
+                                "toshiba-t1000se", "vga+mda"}) {
+        Run r = run("wait 30\nkey k\nwait 10\ntype \"Hi\"\nkey tab\nkey down\nkey down\nkey tab\n"
+                    "key down\ntype \"x\"\nkey esc\nwait 3\n",
+                    {}, machine);
+        EXPECT_EQ(r.status, 0) << machine;
+        EXPECT_NE(r.out.find("status Word: adze\n"), std::string::npos) << machine << r.out;
+        EXPECT_NE(r.out.find("status Closed: name \"Hi\", bold 0, left, level 0, markers \\lx "
+                             "x\\ps \\ge\n"),
+                  std::string::npos)
+            << machine << r.out;
+    }
+}
+
 } // namespace
