@@ -76,7 +76,8 @@ bool test_result(const List* record, const SelectTest* test, bool fold_case) {
 
 } // namespace
 
-KeyRecord* make_record_key(const Sequence* sequence, const List* record, std::size_t size) {
+KeyRecord* make_record_key(const Sequence* sequence, const List* record, std::size_t size,
+                           bool warn) {
     KeyRecord* key = key_internal::new_key_record(size);
     if (key == nullptr) no_memory_for_key();
     key_overflow = false;
@@ -117,7 +118,7 @@ KeyRecord* make_record_key(const Sequence* sequence, const List* record, std::si
         if (make_key(sequence, out, text, size) == nullptr) no_memory_for_key();
     }
     key = key_internal::shrink_key_record(key);
-    if (key_overflow) warn_key_overflow(size);
+    if (key_overflow && warn) warn_key_overflow(size);
     return key;
 }
 

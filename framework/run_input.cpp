@@ -192,9 +192,7 @@ bool RecordSupply::next(Record& record) {
         read_status = static_cast<int16_t>(read_next_record(record));
         if (read_status != 0) return false;
         if (field_has_marker(record[0], "\\id")) {
-            header.clear();
-            for (const char* field : record)
-                header += field;
+            header.assign(record.begin(), record.end());
             read_status = static_cast<int16_t>(read_next_record(record));
         }
     } else if (read_status == 0) {

@@ -51,17 +51,7 @@ void reversal_run() {
             if (!settings.field_order.empty()) order_fields(out, settings.field_order);
             // Every field goes out on lines of its own: the last field of an input that ends
             // without a line end would otherwise run into the field written after it.
-            pieces.clear();
-            for (const char* field : out) {
-                std::string_view text(field);
-                pieces.push_back(text);
-                if (!text.empty() && text.back() != '\n') pieces.push_back("\n");
-            }
-            if (clean) {
-                if (!out.empty() && out.back()[0] == '\0') pieces.push_back("\n");
-                for (int b = 0; b < settings.blank_lines; ++b)
-                    pieces.push_back("\n");
-            }
+            standard_format_pieces(out, settings.blank_lines, pieces);
             out_write_pieces(pieces);
         }
         if (!screen_output_active() && !silent && supply.records_selected % 20 == 0) progress("\r");

@@ -1,0 +1,169 @@
+// QEL, the select, sort and format program: start-up, set-up, the record loop (selection,
+// field selection and order, the sort), the writing and the exit.
+#include "framework/ask.h"
+#include "framework/key.h"
+#include "framework/outini.h"
+#include "framework/output.h"
+#include "framework/rkycre.h"
+#include "framework/run_input.h"
+#include "framework/settings.h"
+#include "framework/startup.h"
+#include "framework/utilit.h"
+#include "platform/dos/program.h"
+#include "platform/dos/streams.h"
+#include "platform/settings.h"
+#include "qel/record_writer.h"
+#include "qel/settings.h"
+#include "qel/sorter.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr std::size_t kDefaultSortMemory = 16 << 20;
+
+int32_t records_written = 0;
+RecordSupply supply;
+
+bool sorting() {
+    return settings.sort_first != 0;
+}
+
+// A sort without record key fields sorts by the record marker's field.
+void finish_settings() {
+    if (sorting() && settings.record_key_markers.empty() && !settings.record_marker().empty() &&
+        settings.record_marker()[0] == '\\')
+        settings.record_key_markers.push_back(settings.record_marker());
+}
+
+void qel_setup(int argc, char** argv) {
+    settings = AnalysisSettings();
+    settings.sort_first = 1;
+    qel_settings = QelSettings();
+    program_setup(argc, argv, qel_field_handlers(), finish_settings);
+}
+
+void progress(const char* end) {
+    if (screen_output_active() || silent) return;
+    dos::fprintf(dos::std_err(), "%5" PRId32 " records selected, %5" PRId32 " records written%s",
+                 supply.records_selected, records_written, end);
+}
+
+// The fields a record is written with: blank lines inside them removed (unless the input's own
+// are kept), selected and ordered.
+void prepare(Record& record) {
+    if (settings.blank_lines != -1)
+        for (char* field : record)
+            clean_blank_lines(field);
+    select_fields(record, settings.field_select_number, settings.field_select);
+    if (!settings.field_order.empty()) order_fields(record, settings.field_order);
+}
+
+void write_one(RecordWriter& writer, Record& record) {
+    writer.record(record);
+    ++records_written;
+    if (records_written % 20 == 0) progress("\r");
+}
+
+// The sorted records go to the writer.
+class WriterSink : public SortSink {
+public:
+    explicit WriterSink(RecordWriter& writer) : writer_(writer) {}
+    void record(Record& fields) override { write_one(writer_, fields); }
+
+private:
+    RecordWriter& writer_;
+};
+
+// The key of the reader's record; a key cut at the key size is reported once a run.
+std::string record_key() {
+    static bool warned = false;
+    const std::size_t size = static_cast<std::size_t>(settings.max_key_size);
+    KeyRecord* key = make_record_key(run_sequence(), current_record(), size, false);
+    if (key_overflow && !warned) {
+        warned = true;
+        warn_key_overflow(size);
+    }
+    std::string bytes(reinterpret_cast<const char*>(key->key()));
+    free_key(key);
+    return bytes;
+}
+
+void qel_run() {
+    out_open_all();
+    records_written = 0;
+    supply = RecordSupply();
+    RecordWriter writer;
+    std::unique_ptr<Sorter> sorter;
+    if (sorting()) {
+        std::size_t budget =
+            parse_memory_size(plat::setting("YX_SORT_MEMORY"), kDefaultSortMemory);
+        sorter = std::make_unique<Sorter>(budget, qel_settings.temp_names);
+    }
+    Record record;
+    bool header_done = false;
+    while (supply.next(record)) {
+        if (!header_done) writer.header(supply.header);
+        header_done = true;
+        prepare(record);
+        if (sorter) {
+            sorter->add(record_key(), record);
+            if (supply.records_selected % 20 == 0) {
+                progress("\r");
+                poll_keyboard();
+            }
+        } else {
+            write_one(writer, record);
+        }
+    }
+    if (!header_done) writer.header(supply.header);
+    supply.check_overflow(record);
+    std::size_t runs = 0;
+    int passes = 0;
+    if (sorter) {
+        WriterSink sink(writer);
+        sorter->finish(sink);
+        runs = sorter->runs_written();
+        passes = sorter->extra_passes() + 1;
+        sorter.reset();
+    }
+    progress("\n");
+    if (qel_settings.summary_counts) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%" PRId32 " records read\n", supply.records_read);
+        writer.text_line(line);
+        std::snprintf(line, sizeof line, "%" PRId32 " records selected\n",
+                      supply.records_selected);
+        writer.text_line(line);
+        std::snprintf(line, sizeof line, "%" PRId32 " records written\n", records_written);
+        writer.text_line(line);
+    }
+    writer.finish();
+    char line[64];
+    std::snprintf(line, sizeof line, "%" PRId32 " Records in\n", supply.records_selected);
+    out_report(line);
+    std::snprintf(line, sizeof line, "%" PRId32 " Records out\n", records_written);
+    out_report(line);
+    if (runs > 0) {
+        std::snprintf(line, sizeof line, "%zu sorted runs merged in %d passes\n", runs, passes);
+        out_report(line);
+    }
+    out_close_all();
+}
+
+int qel_main(int argc, char** argv) {
+    program_start("qel", "QEL: select, sort and format");
+    qel_setup(argc, argv);
+    qel_run();
+    program_end();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return dos::run(argc, argv, qel_main);
+}
