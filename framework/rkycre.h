@@ -14,12 +14,14 @@ extern List* record_key_markers;
 // When not 0: a record key field is keyed on its text after this character's first occurrence.
 extern std::uint8_t key_start;
 
-// The key of record (size as for make_key). A cut key prints the maximum key size warning,
-// unless `warn` is false (key_overflow then tells). Without record key markers (for a
-// backslash record marker) the program ends with the invalid answer file message; without
-// memory for the key it ends with status 1 too.
-KeyRecord* make_record_key(const Sequence* sequence, const List* record, std::size_t size,
-                           bool warn = true);
+// The key of record (size as for make_key). A cut key prints the maximum key size warning.
+// Without record key markers (for a backslash record marker) the program ends with the
+// invalid answer file message; without memory for the key it ends with status 1 too.
+KeyRecord* make_record_key(const Sequence* sequence, const List* record, std::size_t size);
+// The same key bytes into `out` (room for size bytes), without a key record and without the
+// warning (key_overflow tells of a cut key); returns their number.
+std::size_t build_record_key(const Sequence* sequence, const List* record, unsigned char* out,
+                             std::size_t size);
 
 // Flag bits of a selection test.
 constexpr std::uint8_t kTestAnd = 0x01;      // combined with the previous test by AND (else OR)

@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -62,8 +64,7 @@ void prepare(Record& record) {
     if (!settings.field_order.empty()) order_fields(record, settings.field_order);
 }
 
-void write_one(RecordWriter& writer, Record& record) {
-    writer.record(record);
+void count_written() {
     ++records_written;
     if (records_written % 20 == 0) progress("\r");
 }
@@ -72,24 +73,27 @@ void write_one(RecordWriter& writer, Record& record) {
 class WriterSink : public SortSink {
 public:
     explicit WriterSink(RecordWriter& writer) : writer_(writer) {}
-    void record(Record& fields) override { write_one(writer_, fields); }
+    void record(char* bytes, std::size_t size) override {
+        writer_.packed_record(bytes, size);
+        count_written();
+    }
 
 private:
     RecordWriter& writer_;
 };
 
 // The key of the reader's record; a key cut at the key size is reported once a run.
-std::string record_key() {
+std::string_view record_key() {
     static bool warned = false;
+    static std::vector<unsigned char> key;
     const std::size_t size = static_cast<std::size_t>(settings.max_key_size);
-    KeyRecord* key = make_record_key(run_sequence(), current_record(), size, false);
+    key.resize(size + 1);
+    std::size_t length = build_record_key(run_sequence(), current_record(), key.data(), size);
     if (key_overflow && !warned) {
         warned = true;
         warn_key_overflow(size);
     }
-    std::string bytes(reinterpret_cast<const char*>(key->key()));
-    free_key(key);
-    return bytes;
+    return {reinterpret_cast<const char*>(key.data()), length};
 }
 
 void qel_run() {
@@ -99,24 +103,26 @@ void qel_run() {
     RecordWriter writer;
     std::unique_ptr<Sorter> sorter;
     if (sorting()) {
-        std::size_t budget =
-            parse_memory_size(plat::setting("YX_SORT_MEMORY"), kDefaultSortMemory);
+        std::size_t budget = parse_memory_size(plat::setting("YX_SORT_MEMORY"), kDefaultSortMemory);
         sorter = std::make_unique<Sorter>(budget, qel_settings.temp_names);
     }
     Record record;
+    std::vector<std::string_view> pieces;
     bool header_done = false;
     while (supply.next(record)) {
         if (!header_done) writer.header(supply.header);
         header_done = true;
         prepare(record);
         if (sorter) {
-            sorter->add(record_key(), record);
+            writer.packed_pieces(record, pieces);
+            sorter->add(record_key(), pieces);
             if (supply.records_selected % 20 == 0) {
                 progress("\r");
                 poll_keyboard();
             }
         } else {
-            write_one(writer, record);
+            writer.record(record);
+            count_written();
         }
     }
     if (!header_done) writer.header(supply.header);
@@ -135,8 +141,7 @@ void qel_run() {
         char line[64];
         std::snprintf(line, sizeof line, "%" PRId32 " records read\n", supply.records_read);
         writer.text_line(line);
-        std::snprintf(line, sizeof line, "%" PRId32 " records selected\n",
-                      supply.records_selected);
+        std::snprintf(line, sizeof line, "%" PRId32 " records selected\n", supply.records_selected);
         writer.text_line(line);
         std::snprintf(line, sizeof line, "%" PRId32 " records written\n", records_written);
         writer.text_line(line);

@@ -28,8 +28,8 @@ std::string contents_of(const char* field) {
 
 } // namespace
 
-PrintLayout::PrintLayout(const QelSettings& settings, int width, int blank_lines,
-                         LineSink& sink, bool carry_styles)
+PrintLayout::PrintLayout(const QelSettings& settings, int width, int blank_lines, LineSink& sink,
+                         bool carry_styles)
     : settings_(settings), width_(std::max(width, 1)), blank_lines_(blank_lines), sink_(sink),
       carry_styles_(carry_styles), right_(width_) {}
 

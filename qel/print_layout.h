@@ -52,13 +52,13 @@ private:
     LineSink& sink_;
     const bool carry_styles_;
 
-    std::string line_;    // the line being filled
-    int column_ = 0;      // columns of line_ in use
-    int right_ = 0;       // the last column (1-based) of the field being placed
-    int indent_ = 0;      // where the field's further lines begin (0-based)
-    int start_ = 0;       // where the next line begins (0-based)
-    bool fresh_ = true;   // nothing placed on line_ yet; it begins at indent_
-    bool bold_ = false;   // styles of line_ at its end, for carry_styles
+    std::string line_;  // the line being filled
+    int column_ = 0;    // columns of line_ in use
+    int right_ = 0;     // the last column (1-based) of the field being placed
+    int indent_ = 0;    // where the field's further lines begin (0-based)
+    int start_ = 0;     // where the next line begins (0-based)
+    bool fresh_ = true; // nothing placed on line_ yet; it begins at indent_
+    bool bold_ = false; // styles of line_ at its end, for carry_styles
     bool italic_ = false;
     bool reset_pending_ = false; // a style ended with the line before: the next line ends it
     std::vector<PrintPiece> pieces_;

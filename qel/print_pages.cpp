@@ -17,8 +17,9 @@ void OutputLines::page_break() {
 }
 
 ColumnPages::ColumnPages(int output, const PageShape& shape)
-    : output_(output), column_width_(shape.column_width), page_lines_(std::max(shape.page_lines, 1)),
-      paged_(shape.paged), columns_(std::size_t(shape.columns)) {}
+    : output_(output), column_width_(shape.column_width),
+      page_lines_(std::max(shape.page_lines, 1)), paged_(shape.paged),
+      columns_(std::size_t(shape.columns)) {}
 
 void ColumnPages::line(std::string_view text) {
     // A column does not begin with the blank lines that part records.

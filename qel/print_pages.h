@@ -52,4 +52,3 @@ private:
     std::vector<std::vector<std::string>> columns_;
     std::size_t column_ = 0; // the column being filled
 };
-

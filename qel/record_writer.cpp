@@ -7,6 +7,7 @@
 #include "qel/settings.h"
 
 #include <algorithm>
+#include <cstring>
 
 void select_fields(Record& record, int number, const std::vector<std::string>& markers) {
     if (markers.empty() || (number != 0 && number != 1)) return;
@@ -32,9 +33,8 @@ RecordWriter::RecordWriter() {
             sinks_[i] = std::make_unique<ColumnPages>(i, shape);
         else
             sinks_[i] = std::make_unique<OutputLines>(i);
-        layouts_[i] = std::make_unique<PrintLayout>(qel_settings, shape.column_width,
-                                                    settings.blank_lines, *sinks_[i],
-                                                    shape.columns > 1);
+        layouts_[i] = std::make_unique<PrintLayout>(
+            qel_settings, shape.column_width, settings.blank_lines, *sinks_[i], shape.columns > 1);
     }
 }
 
@@ -74,6 +74,32 @@ void RecordWriter::record(Record& record) {
         for (std::string_view piece : pieces_)
             out_page_write(piece, i);
     }
+}
+
+void RecordWriter::packed_pieces(const Record& record,
+                                 std::vector<std::string_view>& pieces) const {
+    if (all_standard_) {
+        standard_format_pieces(record, settings.blank_lines, pieces);
+        return;
+    }
+    static const char nul = '\0';
+    pieces.clear();
+    for (const char* field : record) {
+        pieces.emplace_back(field);
+        pieces.emplace_back(&nul, 1);
+    }
+}
+
+void RecordWriter::packed_record(char* bytes, std::size_t size) {
+    if (all_standard_) {
+        pieces_.assign(1, std::string_view(bytes, size));
+        out_write_pieces(pieces_);
+        return;
+    }
+    view_.clear();
+    for (char* end = bytes + size; bytes < end; bytes += std::strlen(bytes) + 1)
+        view_.push_back(bytes);
+    record(view_);
 }
 
 void RecordWriter::text_line(std::string_view text) {

@@ -25,6 +25,11 @@ public:
     void header(const std::vector<std::string>& fields);
     // One record, its fields selected and ordered.
     void record(Record& record);
+    // The pieces of the bytes a record is kept in while it is sorted: its standard format when
+    // every output takes that, else its fields each with a NUL after it.
+    void packed_pieces(const Record& record, std::vector<std::string_view>& pieces) const;
+    // Writes a record kept so (the bytes may be changed).
+    void packed_record(char* bytes, std::size_t size);
     // A line of its own after the records (the summary counts), with its line end.
     void text_line(std::string_view text);
     // Ends the formatted print.
@@ -36,4 +41,5 @@ private:
     std::unique_ptr<LineSink> sinks_[2];
     std::unique_ptr<PrintLayout> layouts_[2];
     std::vector<std::string_view> pieces_;
+    Record view_;
 };

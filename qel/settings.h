@@ -12,8 +12,8 @@
 // How one field is placed in formatted print ("\f" of "\ffrm").
 struct FormatRule {
     std::string marker;
-    int16_t left = 1;         // 1-based column where the field begins; 0: it goes on after the one before
-    int16_t right = 0;        // 1-based last column of its text; 0: the line width
+    int16_t left = 1;  // 1-based column where the field begins; 0: it goes on after the one before
+    int16_t right = 0; // 1-based last column of its text; 0: the line width
     int16_t continuation = 0; // 1-based column of its further lines; 0: as its first line
     std::string before;       // printed before its text ("\b")
     std::string after;        // printed after it ("\e")

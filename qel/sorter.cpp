@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::size_t kChunk = 1 << 20;           // bytes of gathered records per block
+constexpr std::size_t kChunk = 1 << 20;            // bytes of gathered records per block
 constexpr std::size_t kLeastReadBuffer = 64 << 10; // read room of one run while merging
 constexpr std::size_t kMostFanIn = 64;
 constexpr std::size_t kWriteBuffer = 1 << 20; // a run is written in pieces of this size
@@ -39,16 +39,6 @@ int compare_key_bytes(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-// Fills `view` with the fields of a record body (fields each ending with its NUL).
-void body_fields(char* body, std::size_t length, Record& view) {
-    view.clear();
-    char* end = body + length;
-    while (body < end) {
-        view.push_back(body);
-        body += std::strlen(body) + 1;
-    }
-}
-
 } // namespace
 
 std::size_t parse_memory_size(const std::string& text, std::size_t otherwise) {
@@ -70,8 +60,36 @@ std::size_t parse_memory_size(const std::string& text, std::size_t otherwise) {
     return value;
 }
 
+// A sorted run being merged: its records one after another.
+class Sorter::Source {
+public:
+    virtual ~Source() = default;
+    // Steps to the next record; false at the end of the run.
+    virtual bool next() = 0;
+    virtual std::string_view key() const = 0;
+    virtual char* body() = 0;
+    virtual std::size_t body_length() const = 0;
+    // The whole record as a run on disk holds it.
+    virtual std::string_view raw() const = 0;
+};
+
+// The last run, sorted in memory: merged with the runs on disk without being written.
+class Sorter::MemoryRun : public Source {
+public:
+    explicit MemoryRun(const std::vector<Entry>& entries) : entries_(entries) {}
+    bool next() override { return ++at_ < entries_.size(); }
+    std::string_view key() const override { return {entries_[at_].data, entries_[at_].key_length}; }
+    char* body() override { return entries_[at_].data + entries_[at_].key_length; }
+    std::size_t body_length() const override { return entries_[at_].body_length; }
+    std::string_view raw() const override { return {}; } // never written: merged last
+
+private:
+    const std::vector<Entry>& entries_;
+    std::size_t at_ = std::size_t(-1);
+};
+
 // One run of a temporary file, read piece by piece while it is merged.
-class Sorter::RunReader {
+class Sorter::RunReader : public Source {
 public:
     RunReader(dos::ScratchFile& file, const Run& run, std::size_t room, int which,
               const Sorter& sorter)
@@ -80,8 +98,7 @@ public:
         buffer_.resize(room);
     }
 
-    // Steps to the next record; false at the end of the run.
-    bool next() {
+    bool next() override {
         start_ += record_length_;
         record_length_ = 0;
         if (!hold(kHeader)) return false;
@@ -96,11 +113,10 @@ public:
         return true;
     }
 
-    std::string_view key() const { return {&buffer_[start_ + kHeader], key_length_}; }
-    char* body() { return &buffer_[start_ + kHeader + key_length_]; }
-    std::size_t body_length() const { return body_length_; }
-    // The whole record as it stands in the file.
-    std::string_view raw() const { return {&buffer_[start_], record_length_}; }
+    std::string_view key() const override { return {&buffer_[start_ + kHeader], key_length_}; }
+    char* body() override { return &buffer_[start_ + kHeader + key_length_]; }
+    std::size_t body_length() const override { return body_length_; }
+    std::string_view raw() const override { return {&buffer_[start_], record_length_}; }
 
 private:
     // Makes sure that n bytes from the record's start are in the buffer; false when the run
@@ -163,10 +179,10 @@ char* Sorter::room_for(std::size_t n) {
     return at;
 }
 
-void Sorter::add(std::string_view key, const Record& fields) {
+void Sorter::add(std::string_view key, const std::vector<std::string_view>& pieces) {
     std::size_t body = 0;
-    for (const char* field : fields)
-        body += std::strlen(field) + 1;
+    for (std::string_view piece : pieces)
+        body += piece.size();
     const std::size_t n = key.size() + body;
     if (!entries_.empty()) {
         std::size_t entry_room = entries_.capacity() * sizeof(Entry);
@@ -178,10 +194,9 @@ void Sorter::add(std::string_view key, const Record& fields) {
     char* data = room_for(n);
     std::memcpy(data, key.data(), key.size());
     char* p = data + key.size();
-    for (const char* field : fields) {
-        std::size_t length = std::strlen(field) + 1;
-        std::memcpy(p, field, length);
-        p += length;
+    for (std::string_view piece : pieces) {
+        std::memcpy(p, piece.data(), piece.size());
+        p += piece.size();
     }
     bytes_held_ += n;
     entries_.push_back(Entry{key_prefix(key), data, static_cast<std::uint32_t>(key.size()),
@@ -251,16 +266,18 @@ void Sorter::write_run() {
 }
 
 void Sorter::merge(dos::ScratchFile& from, const std::vector<Run>& runs, std::size_t first,
-                   std::size_t count, SortSink* sink, dos::ScratchFile* to,
+                   std::size_t count, bool with_memory_run, SortSink* sink, dos::ScratchFile* to,
                    std::vector<Run>* out) {
     const int which = &from == &temps_[0] ? 0 : 1;
     const std::size_t room = std::max(kLeastReadBuffer / 4, budget_ / (2 * fan_in_));
-    std::vector<std::unique_ptr<RunReader>> readers;
+    std::vector<std::unique_ptr<Source>> readers;
     std::vector<std::size_t> heap; // indices of readers with a record at hand
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count; ++i)
         readers.push_back(std::make_unique<RunReader>(from, runs[first + i], room, which, *this));
-        if (readers.back()->next()) heap.push_back(i);
-    }
+    // The run in memory holds the last records: it comes last among equal keys.
+    if (with_memory_run) readers.push_back(std::make_unique<MemoryRun>(entries_));
+    for (std::size_t i = 0; i < readers.size(); ++i)
+        if (readers[i]->next()) heap.push_back(i);
     // The smallest key on top; of equal keys the earlier run's record, so the merge is stable.
     auto after = [&](std::size_t a, std::size_t b) {
         int c = compare_key_bytes(readers[a]->key(), readers[b]->key());
@@ -272,10 +289,9 @@ void Sorter::merge(dos::ScratchFile& from, const std::vector<Run>& runs, std::si
     out_buffer_.clear();
     while (!heap.empty()) {
         std::pop_heap(heap.begin(), heap.end(), after);
-        RunReader& r = *readers[heap.back()];
+        Source& r = *readers[heap.back()];
         if (sink != nullptr) {
-            body_fields(r.body(), r.body_length(), view_);
-            sink->record(view_);
+            sink->record(r.body(), r.body_length());
         } else {
             out_buffer_.append(r.raw());
             if (out_buffer_.size() >= kWriteBuffer) {
@@ -301,35 +317,30 @@ void Sorter::merge(dos::ScratchFile& from, const std::vector<Run>& runs, std::si
 void Sorter::finish(SortSink& sink) {
     if (runs_.empty()) {
         sort_entries();
-        for (const Entry& e : entries_) {
-            body_fields(e.data + e.key_length, e.body_length, view_);
-            sink.record(view_);
-        }
+        for (const Entry& e : entries_)
+            sink.record(e.data + e.key_length, e.body_length);
         entries_.clear();
         return;
     }
-    if (!entries_.empty()) write_run();
-    // The memory of the gathering is given back before the merge takes its buffers.
-    chunks_.clear();
-    chunk_sizes_.clear();
-    chunk_ = chunk_at_ = 0;
-    std::vector<Entry>().swap(entries_);
+    // The last records stay in memory and join the last merge.
+    sort_entries();
     std::vector<Run> runs = runs_;
     int from = 0;
-    while (runs.size() > fan_in_) {
+    while (runs.size() + 1 > fan_in_) {
         const int to = 1 - from;
         open_temp(to);
         temps_[to].rewind_writes();
         std::vector<Run> merged;
         for (std::size_t first = 0; first < runs.size(); first += fan_in_) {
             std::size_t count = std::min(fan_in_, runs.size() - first);
-            merge(temps_[from], runs, first, count, nullptr, &temps_[to], &merged);
+            merge(temps_[from], runs, first, count, false, nullptr, &temps_[to], &merged);
         }
         runs = std::move(merged);
         from = to;
         ++extra_passes_;
     }
-    merge(temps_[from], runs, 0, runs.size(), &sink, nullptr, nullptr);
+    merge(temps_[from], runs, 0, runs.size(), true, &sink, nullptr, nullptr);
+    entries_.clear();
     temps_[0].close();
     temps_[1].close();
 }

@@ -1,13 +1,13 @@
 // The sort of QEL: records ordered by their keys, stably, in bounded memory.
 //
 // Records are gathered up to a memory budget, sorted and, when more follow, written as a sorted
-// run to the first temporary file. At the end the runs are merged into the caller's sink,
-// through the second temporary file when there are more runs than can be merged at once. With
-// one run nothing reaches the disk. Keys compare bytewise as unsigned strings (a prefix sorts
-// first); records with equal keys keep the order in which they were added.
+// run to the first temporary file. At the end the runs on disk and the last one, still in
+// memory, are merged into the caller's sink, through the second temporary file when there are
+// more runs than can be merged at once. With one run nothing reaches the disk. Keys compare
+// bytewise as unsigned strings (a prefix sorts first); records with equal keys keep the order in
+// which they were added.
 #pragma once
 
-#include "framework/record.h"
 #include "platform/dos/scratch.h"
 
 #include <cstddef>
@@ -21,8 +21,9 @@
 class SortSink {
 public:
     virtual ~SortSink() = default;
-    // One record; its field strings may be changed but are valid only during the call.
-    virtual void record(Record& fields) = 0;
+    // One record's bytes, as they were added; they may be changed but are valid only during
+    // the call.
+    virtual void record(char* bytes, std::size_t size) = 0;
 };
 
 class Sorter {
@@ -34,8 +35,8 @@ public:
     Sorter(const Sorter&) = delete;
     Sorter& operator=(const Sorter&) = delete;
 
-    // Adds a record: its key and its fields, which are copied.
-    void add(std::string_view key, const Record& fields);
+    // Adds a record: its key and its bytes, the pieces joined, which are copied.
+    void add(std::string_view key, const std::vector<std::string_view>& pieces);
     // Hands every record to `sink` in key order, then removes the temporary files.
     void finish(SortSink& sink);
 
@@ -49,7 +50,7 @@ public:
 private:
     struct Entry {
         std::uint64_t prefix; // the key's first 8 bytes, big-endian, zero-padded
-        char* data;           // key bytes, then the fields, each with its NUL
+        char* data;           // key bytes, then the record's bytes
         std::uint32_t key_length;
         std::uint32_t body_length;
         std::uint32_t order; // place among the records gathered, for stability
@@ -58,14 +59,17 @@ private:
         std::int64_t offset;
         std::int64_t length;
     };
+    class Source;
     class RunReader;
+    class MemoryRun;
 
     char* room_for(std::size_t n);
     std::size_t memory_in_use() const;
     void sort_entries();
     void write_run();
     void merge(dos::ScratchFile& from, const std::vector<Run>& runs, std::size_t first,
-               std::size_t count, SortSink* sink, dos::ScratchFile* to, std::vector<Run>* out);
+               std::size_t count, bool with_memory_run, SortSink* sink, dos::ScratchFile* to,
+               std::vector<Run>* out);
     void open_temp(int which);
     [[noreturn]] void temp_failed(int which, int error) const;
 
@@ -82,7 +86,6 @@ private:
     dos::ScratchFile temps_[2];
     int extra_passes_ = 0;
     std::string out_buffer_; // a run being written
-    Record view_;            // the fields of the record handed to the sink
 };
 
 // Parses a memory size: a decimal number of bytes, optionally with K or M; `otherwise` when

@@ -38,23 +38,24 @@ protected:
                 testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "tmp");
+        cwd_ = dir_;
     }
     void TearDown() override { fs::remove_all(dir_); }
 
     // Runs `program` (qel by default) with `args` in the directory, `input` on standard input;
     // each run has a deadline of a minute.
-    Result run(const std::string& args, const std::string& input = "",
-               const std::string& env = "", const std::string& program = "qel") {
-        write_file(dir_ / "stdin.txt", input);
-        std::string command = "cd '" + dir_.string() + "' && env YX_DISPLAY=headless TMPDIR='" +
+    Result run(const std::string& args, const std::string& input = "", const std::string& env = "",
+               const std::string& program = "qel") {
+        write_file(cwd_ / "stdin.txt", input);
+        std::string command = "cd '" + cwd_.string() + "' && env YX_DISPLAY=headless TMPDIR='" +
                               (dir_ / "tmp").string() + "' " + env + " timeout -k 5 60 '" +
                               YX_BIN_DIR + "/" + program + "' " + args +
                               " < stdin.txt > stdout.txt 2> stderr.txt";
         int raw = std::system(command.c_str());
         Result r;
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = read_file(dir_ / "stdout.txt");
-        r.err = strip_cr(read_file(dir_ / "stderr.txt"));
+        r.out = read_file(cwd_ / "stdout.txt");
+        r.err = strip_cr(read_file(cwd_ / "stderr.txt"));
         return r;
     }
     std::string file(const std::string& name) { return strip_cr(read_file(dir_ / name)); }
@@ -70,6 +71,7 @@ protected:
     }
 
     fs::path dir_;
+    fs::path cwd_; // where the programs run: dir_ unless a test chooses another
 };
 
 } // namespace qel_test

@@ -41,33 +41,54 @@ struct SortCase {
 
 TEST_F(QelRun, EachCollatingFeatureGivesItsOrder) {
     const SortCase cases[] = {
-        {"the default sequence: ! to ~ by character code, a space ends a word", "",
-         {"b", "ab", "a b", "B", "a"}, "B | a | a b | ab | b | "},
-        {"a digraph sorts as one letter after its first one", "\\cseq 0 0\n\\m a c ch d z\n",
-         {"ch", "da", "cz", "ca"}, "ca | cz | ch | da | "},
+        {"the default sequence: ! to ~ by character code, a space ends a word",
+         "",
+         {"b", "ab", "a b", "B", "a"},
+         "B | a | a b | ab | b | "},
+        {"a digraph sorts as one letter after its first one",
+         "\\cseq 0 0\n\\m a c ch d z\n",
+         {"ch", "da", "cz", "ca"},
+         "ca | cz | ch | da | "},
         {"equivalent spellings share a place; equal keys keep their input order",
-         "\\cseq 0 0\n\\m a=A b\n", {"b", "A", "a", "ba"}, "A | a | b | ba | "},
-        {"another equivalence character", "\\cseq 0 0 :\n\\m a:A b\n", {"b", "A", "a"},
+         "\\cseq 0 0\n\\m a=A b\n",
+         {"b", "A", "a", "ba"},
+         "A | a | b | ba | "},
+        {"another equivalence character",
+         "\\cseq 0 0 :\n\\m a:A b\n",
+         {"b", "A", "a"},
          "A | a | b | "},
         {"a secondary value decides only between equal primary values",
-         "\\cseq 0 0\n\\m a b c\n\\s () '\n", {"a'b", "ac", "ab"}, "ab | a'b | ac | "},
-        {"an ignored character leaves no trace", "\\cseq 0 0\n\\m a b c\n\\i -\n",
-         {"b", "a-c", "ab"}, "ab | a-c | b | "},
-        {"without it the same character breaks the word", "\\cseq 0 0\n\\m a b c\n",
-         {"b", "a-c", "ab"}, "a-c | ab | b | "},
-        {"upper and lower case equal", "\\cseq 1 0\n\\m a b c\n", {"B", "a", "A", "b"},
+         "\\cseq 0 0\n\\m a b c\n\\s () '\n",
+         {"a'b", "ac", "ab"},
+         "ab | a'b | ac | "},
+        {"an ignored character leaves no trace",
+         "\\cseq 0 0\n\\m a b c\n\\i -\n",
+         {"b", "a-c", "ab"},
+         "ab | a-c | b | "},
+        {"without it the same character breaks the word",
+         "\\cseq 0 0\n\\m a b c\n",
+         {"b", "a-c", "ab"},
+         "a-c | ab | b | "},
+        {"upper and lower case equal",
+         "\\cseq 1 0\n\\m a b c\n",
+         {"B", "a", "A", "b"},
          "a | A | B | b | "},
-        {"keys built from the right", "\\cseq 0 1\n\\m a b c\n", {"ab", "ca", "bb", "ac"},
+        {"keys built from the right",
+         "\\cseq 0 1\n\\m a b c\n",
+         {"ab", "ca", "bb", "ac"},
          "ca | ab | bb | ac | "},
         // Turned round element by element: "hc" reads "ch" (the digraph), "ach" "cha" (ch a),
         // "cha" "ach" (a ch).
-        {"from the right with a digraph", "\\cseq 0 1\n\\m a c ch h\n", {"hc", "ach", "cha"},
+        {"from the right with a digraph",
+         "\\cseq 0 1\n\\m a c ch h\n",
+         {"hc", "ach", "cha"},
          "cha | hc | ach | "},
     };
     for (const SortCase& c : cases) {
         SCOPED_TRACE(c.feature);
         put("in.sfm", records_of(c.words));
-        put("s.ans", std::string(c.cseq) + "\\inp 81 3 \\w 3 \\d 3 \\p\n\\rkey \\w\n\\sort 1 0 0\n");
+        put("s.ans",
+            std::string(c.cseq) + "\\inp 81 3 \\w 3 \\d 3 \\p\n\\rkey \\w\n\\sort 1 0 0\n");
         fs::remove(dir_ / "out.sfm");
         Result r = run("-s -a s.ans -o out.sfm in.sfm");
         ASSERT_EQ(r.status, 0) << r.err;
