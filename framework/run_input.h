@@ -51,3 +51,10 @@ struct RecordSupply {
     // overflow message and status 1.
     void check_overflow(const Record& record) const;
 };
+
+// The progress line on the error stream, "%5ld records selected, %5ld records written" and
+// `end` ("\r" while the run goes on, "\n" after it); nothing while the screen shows the output
+// or with -s.
+void show_progress(std::int32_t selected, std::int32_t written, const char* end);
+// The summary lines "N Records in" and "N Records out", unless silent.
+void report_counts(std::int32_t in, std::int32_t out);

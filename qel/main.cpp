@@ -10,7 +10,6 @@
 #include "framework/startup.h"
 #include "framework/utilit.h"
 #include "platform/dos/program.h"
-#include "platform/dos/streams.h"
 #include "platform/settings.h"
 #include "qel/record_writer.h"
 #include "qel/settings.h"
@@ -18,7 +17,6 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -49,9 +47,7 @@ void qel_setup(int argc, char** argv) {
 }
 
 void progress(const char* end) {
-    if (screen_output_active() || silent) return;
-    dos::fprintf(dos::std_err(), "%5" PRId32 " records selected, %5" PRId32 " records written%s",
-                 supply.records_selected, records_written, end);
+    show_progress(supply.records_selected, records_written, end);
 }
 
 // The fields a record is written with: blank lines inside them removed (unless the input's own
@@ -147,11 +143,8 @@ void qel_run() {
         writer.text_line(line);
     }
     writer.finish();
+    report_counts(supply.records_selected, records_written);
     char line[64];
-    std::snprintf(line, sizeof line, "%" PRId32 " Records in\n", supply.records_selected);
-    out_report(line);
-    std::snprintf(line, sizeof line, "%" PRId32 " Records out\n", records_written);
-    out_report(line);
     if (runs > 0) {
         std::snprintf(line, sizeof line, "%zu sorted runs merged in %d passes\n", runs, passes);
         out_report(line);

@@ -80,3 +80,30 @@ TEST_F(QelRun, AnsqKivoAndQelMakeTheFinderList) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace qel_test;
+
+// The fields ORVA writes for program type 1, in its order and with its markers.
+TEST_F(QelRun, AnAnswerFileAsOrvaWritesItForQelRuns) {
+    put("in.sfm", "\\lx b\n\\ps n\n\\ge bee\n\n\\lx a\n\\ps n\n\\ge ant\n\n\\lx c\n\\ps v\n"
+                  "\\ge see\n");
+    put("orva.ans", "\\id &&1&& Nouns sorted\n"
+                    "\\cseq 0 0\n\\m a b c d e f g h i j k l m n o p q r s t u v w x y z\n"
+                    "\\ffrm |\n\\f \\lx 1 10 3\n\\b |b\n\\e :\n\\f \\ge 12 40 14\n"
+                    "\\fsel 1\n\\f \\lx \\ge\n"
+                    "\\inp 2048 3 \\lx 3 \\ps 3 \\ge\n"
+                    "\\out 0 out.txt \\w \\c \\r 40 0 60 0 0\n\\h Nouns\n"
+                    "\\out 1 out.sfm \\w \\c \\r 79 0 0 0 0\n"
+                    "\\rkey \\lx\n\\rsel\n\\l a\n\\h z\n\\s 0 \\ps n\n"
+                    "\\sort 1 0 0\n\\tidx -1 QEL1.X QEL2.Y\n\\wlis 0\n");
+    Result r = run("-s -a orva.ans in.sfm");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    // "a:" in columns 1 and 2, the gloss from column 12.
+    EXPECT_EQ(file("out.txt"), "Nouns\n|ba:|r         ant\n|bb:|r         bee\n\f");
+    EXPECT_EQ(file("out.sfm"), "\\lx a\n\\ge ant\n\\lx b\n\\ge bee\n");
+}
+
+} // namespace
