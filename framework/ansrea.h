@@ -14,9 +14,27 @@ struct OutputDescriptor;
 
 // The fields of the family's answer files, in the order of a handler table.
 enum AnswerField {
-    field_cseq, field_matc, field_clas, field_iseg, field_wsel, field_mcng, field_fsel,
-    field_ford, field_ffrm, field_rsel, field_rkey, field_tidx, field_inp,  field_ifil,
-    field_out,  field_wlis, field_conc, field_wprt, field_sort, field_drev, field_fnt,
+    field_cseq,
+    field_matc,
+    field_clas,
+    field_iseg,
+    field_wsel,
+    field_mcng,
+    field_fsel,
+    field_ford,
+    field_ffrm,
+    field_rsel,
+    field_rkey,
+    field_tidx,
+    field_inp,
+    field_ifil,
+    field_out,
+    field_wlis,
+    field_conc,
+    field_wprt,
+    field_sort,
+    field_drev,
+    field_fnt,
     answer_field_count
 };
 extern const std::array<const char*, answer_field_count> answer_field_names;

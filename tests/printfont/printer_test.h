@@ -1,5 +1,5 @@
-// Helpers of the printer-font tests: a scratch directory, files written into it, environment
-// variables set for one test.
+// The fixture of the printer-font tests (each test in a scratch directory of its own, with the
+// printer sink there) and printer files made from their descriptions.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,77 +8,33 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "data/printer/printer_files.h"
 #include "platform/dos/internal/dos_internal.h"
 #include "printfont/prt.h"
+#include "tests/support/support.h"
 
 namespace prt_test {
 
 namespace fs = std::filesystem;
 
-// Sets an environment variable for the life of the object, then puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
-
-inline std::string read_file(const fs::path& p) {
-    std::string out;
-    if (std::FILE* f = std::fopen(p.c_str(), "rb")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-            out.append(buf, n);
-        std::fclose(f);
-    }
-    return out;
-}
-
-inline void write_file(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary);
-    out << bytes;
-}
+using test_support::read_file;
+using test_support::ScopedEnv;
+using test_support::write_file;
 
 // Each test runs in a fresh directory of its own, with no printer directory set and the
 // printer sink (printer.out) in that directory.
 class PrinterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        old_cwd_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("prt_test_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
-        unsetenv("PRTDIR");
-        setenv("YX_PRINTER", (dir_ / "printer.out").c_str(), 1);
-    }
+    PrinterTest()
+        : dir_(scratch_.path()), cwd_(dir_), prtdir_("PRTDIR", std::nullopt),
+          printer_("YX_PRINTER", (dir_ / "printer.out").string()) {}
     void TearDown() override {
         prt_finish();
         // The printer sink is opened once a process; the next test gets its own.
         dos::internal::printer_close();
-        fs::current_path(old_cwd_);
-        fs::remove_all(dir_);
-        unsetenv("YX_PRINTER");
     }
     fs::path path(const std::string& name) const { return dir_ / name; }
     void put(const std::string& name, const std::string& bytes) const {
@@ -96,8 +52,13 @@ protected:
         return get(result);
     }
 
+    test_support::ScratchDir scratch_;
     fs::path dir_;
-    fs::path old_cwd_;
+
+private:
+    test_support::ScopedCwd cwd_;
+    ScopedEnv prtdir_;
+    ScopedEnv printer_;
 };
 
 inline std::string font_file(const std::vector<printer_files::Font>& fonts) {
