@@ -84,15 +84,15 @@ TEST_F(QelRun, SummaryLinesAndProgressOnStandardError) {
 // second output.
 TEST_F(QelRun, FormattedPrintMatchesTheCheckedPages) {
     for (const char* name : {"print.sfm", "print.ans", "cols.ans"})
-        fs::copy_file(kData / name, dir_ / name);
+        dir_.copy_in(kData / name);
     Result r = run("-s -a print.ans print.sfm");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(bytes("print.txt"), read_file(kGolden / "print.txt"));
+    test_support::expect_golden_file(dir_ / "print.txt", kGolden / "print.txt");
 
     r = run("-s -a cols.ans print.sfm");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(bytes("cols.txt"), read_file(kGolden / "cols.txt"));
-    EXPECT_EQ(bytes("cols.sfm"), read_file(kGolden / "cols.sfm"));
+    test_support::expect_golden_file(dir_ / "cols.txt", kGolden / "cols.txt");
+    test_support::expect_golden_file(dir_ / "cols.sfm", kGolden / "cols.sfm");
 }
 
 } // namespace

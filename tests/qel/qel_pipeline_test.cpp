@@ -25,16 +25,11 @@ TEST_F(QelRun, EveryAnswerFileAnsqWritesForQelRuns) {
         ++checked;
         // Each in a directory of its own, with the files the answer files name. Some name the
         // font IPA.FNT; any font of the build stands in for it.
-        cwd_ = dir_ / p.stem();
+        cwd_ = dir_.path() / p.stem();
         fs::create_directories(cwd_);
         fs::copy_file(fs::path(YX_BIN_DIR) / "PHONETIC.FNT", cwd_ / "IPA.FNT");
         fs::copy_file(cases_dir / "small_dictionary.sfm", cwd_ / "dict.sfm");
-        std::string text = read_file(p), crlf;
-        for (char c : text) {
-            if (c == '\n') crlf += '\r';
-            crlf += c;
-        }
-        write_file(cwd_ / "answers.ans", crlf);
+        write_file(cwd_ / "answers.ans", test_support::crlf(read_file(p)));
         // Sheet-fed output waits for a new form before each page: Enter goes on.
         Result r = run("-s -a answers.ans -o out.txt dict.sfm", "\n\n\n\n");
         EXPECT_EQ(r.status, 0) << r.err;
@@ -49,16 +44,16 @@ TEST_F(QelRun, EveryAnswerFileAnsqWritesForQelRuns) {
 }
 
 TEST_F(QelRun, AnsqKivoAndQelMakeTheFinderList) {
-    fs::copy_file(kExamples / "hdi.db.sfm", dir_ / "hdi.db.sfm");
-    fs::copy_file(kExamples / "hdi.ans", dir_ / "hdi.ans");
+    dir_.copy_in(kExamples / "hdi.db.sfm");
+    dir_.copy_in(kExamples / "hdi.ans");
     const std::string script =
         read_file(fs::path(YX_SOURCE_DIR) / "tests/qel/data/hdi-finder.script");
-    Result a = run("", answers_of(script), "", "ansq");
+    Result a = run("", answers_of(script), {}, "ansq");
     ASSERT_EQ(a.status, 0) << a.out;
     // The example answer file is the one ansq writes with these answers.
     EXPECT_EQ(bytes("hdi-finder.ans"), read_file(kExamples / "hdi-finder.ans"));
 
-    Result k = run("-s -a hdi.ans -o hdi-reversed.sfm hdi.db.sfm", "", "", "kivo");
+    Result k = run("-s -a hdi.ans -o hdi-reversed.sfm hdi.db.sfm", "", {}, "kivo");
     ASSERT_EQ(k.status, 0) << k.err;
     Result q = run("-a hdi-finder.ans hdi-reversed.sfm");
     ASSERT_EQ(q.status, 0) << q.err;

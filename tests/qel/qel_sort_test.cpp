@@ -4,10 +4,10 @@
 #include "tests/qel/qel_run.h"
 
 #include <csignal>
-#include <cstdio>
 #include <fcntl.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -151,14 +151,14 @@ std::string summary_of(const std::string& err) {
 }
 
 TEST_F(QelRun, MergingRunsThroughBothTemporaryFilesGivesTheInMemoryOrder) {
-    fs::copy_file(kDictionary, dir_ / "dict.sfm");
+    dir_.copy_in(kDictionary, "dict.sfm");
     put("s.ans", "\\inp 81 3 \\lx 3 \\ps 3 \\ge\n\\rkey \\ge \\lx\n\\sort 1 0 1\n");
     Result memory = run("-a s.ans -o memory.sfm dict.sfm");
     ASSERT_EQ(memory.status, 0) << memory.err;
     EXPECT_EQ(summary_of(memory.err), "1682 Records in\n1682 Records out\n");
 
     // 20 KB of records at a time: runs of a few dozen records, merged two at a time.
-    Result disk = run("-a s.ans -o disk.sfm dict.sfm", "", "YX_SORT_MEMORY=20K");
+    Result disk = run("-a s.ans -o disk.sfm dict.sfm", "", {"YX_SORT_MEMORY=20K"});
     ASSERT_EQ(disk.status, 0) << disk.err;
     EXPECT_TRUE(summary_of(disk.err).starts_with("1682 Records in\n1682 Records out\n"));
     EXPECT_NE(disk.err.find(" sorted runs merged in "), std::string::npos) << disk.err;
@@ -170,11 +170,11 @@ TEST_F(QelRun, MergingRunsThroughBothTemporaryFilesGivesTheInMemoryOrder) {
 }
 
 TEST_F(QelRun, TemporaryFilesAreNewAndGoneAfterARunAndAfterAFailure) {
-    fs::copy_file(kDictionary, dir_ / "dict.sfm");
+    dir_.copy_in(kDictionary, "dict.sfm");
     put("s.ans", "\\inp 81 3 \\lx 3 \\ps 3 \\ge\n\\sort 1 0 1\n");
     // A file of the first temporary name is never touched: the sort makes a name beside it.
     put("tmp/QEL1.X", "mine\n");
-    Result r = run("-s -a s.ans -o out.sfm dict.sfm", "", "YX_SORT_MEMORY=50K");
+    Result r = run("-s -a s.ans -o out.sfm dict.sfm", "", {"YX_SORT_MEMORY=50K"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(file("tmp/QEL1.X"), "mine\n");
     EXPECT_EQ(temp_names(), "QEL1.X ");
@@ -183,7 +183,7 @@ TEST_F(QelRun, TemporaryFilesAreNewAndGoneAfterARunAndAfterAFailure) {
     // Names with a directory part are made there.
     fs::create_directories(dir_ / "work");
     put("t.ans", "\\inp 81 3 \\lx 3 \\ps 3 \\ge\n\\sort 1 0 1\n\\tidx -1 work/A.TMP work/B.TMP\n");
-    r = run("-s -a t.ans -o out2.sfm dict.sfm", "", "YX_SORT_MEMORY=50K");
+    r = run("-s -a t.ans -o out2.sfm dict.sfm", "", {"YX_SORT_MEMORY=50K"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(bytes("out2.sfm"), bytes("out.sfm"));
     EXPECT_TRUE(fs::is_empty(dir_ / "work"));
@@ -191,8 +191,8 @@ TEST_F(QelRun, TemporaryFilesAreNewAndGoneAfterARunAndAfterAFailure) {
     // A disk that fills up with a run: reported, status 1, the old output file kept whole and
     // no temporary file left.
     put("old.sfm", "old\n");
-    const std::string drives = "YX_DRIVES='C=/;T=" + (dir_ / "tmp").string() + ",free=30000'";
-    r = run("-s -a s.ans -o old.sfm dict.sfm", "y\n", "YX_SORT_MEMORY=20K " + drives);
+    const std::string drives = "YX_DRIVES=C=/;T=" + (dir_ / "tmp").string() + ",free=30000";
+    r = run("-s -a s.ans -o old.sfm dict.sfm", "y\n", {"YX_SORT_MEMORY=20K", drives});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("The disk is full: the sort's temporary file "), std::string::npos)
         << r.err;
@@ -201,8 +201,8 @@ TEST_F(QelRun, TemporaryFilesAreNewAndGoneAfterARunAndAfterAFailure) {
 
     // An output that fills its disk while the runs are merged, with no other file to go on in.
     fs::create_directories(dir_ / "small");
-    const std::string small = "YX_DRIVES='C=/;S=" + (dir_ / "small").string() + ",free=5000'";
-    r = run("-s -a s.ans -o small/out.sfm dict.sfm", "", "YX_SORT_MEMORY=20K " + small);
+    const std::string small = "YX_DRIVES=C=/;S=" + (dir_ / "small").string() + ",free=5000";
+    r = run("-s -a s.ans -o small/out.sfm dict.sfm", "", {"YX_SORT_MEMORY=20K", small});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("Output file full!"), std::string::npos) << r.err;
     EXPECT_EQ(temp_names(), "");
@@ -215,42 +215,22 @@ TEST_F(QelRun, CtrlCLeavesNoTemporaryFileAndTheOldOutput) {
     ASSERT_EQ(::mkfifo((dir_ / "feed").c_str(), 0600), 0);
     put("s.ans", "\\inp 81 3 \\lx 3 \\ps 3 \\ge\n\\sort 1 0 1\n");
     put("out.sfm", "old\n");
-    put("stdin.txt", "y\n");
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::chdir(dir_.c_str()) != 0) ::_exit(99);
-        ::setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
-        ::setenv("YX_SORT_MEMORY", "20K", 1);
-        ::setenv("YX_DISPLAY", "headless", 1);
-        if (!std::freopen("stdin.txt", "r", stdin) || !std::freopen("said.txt", "w", stderr) ||
-            !std::freopen("out.txt", "w", stdout))
-            ::_exit(99);
-        ::execl(YX_BIN_DIR "/qel", "qel", "-s", "-a", "s.ans", "-o", "out.sfm", "feed",
-                static_cast<char*>(nullptr));
-        ::_exit(98);
-    }
+    test_support::Program p;
+    p.argv = {YX_BIN_DIR "/qel", "-s", "-a", "s.ans", "-o", "out.sfm", "feed"};
+    p.env = {"YX_DISPLAY=headless", "TMPDIR=" + (dir_ / "tmp").string(), "YX_SORT_MEMORY=20K"};
+    p.cwd = dir_.path();
+    p.input = "y\n";
+    test_support::Child qel(p);
+    ASSERT_TRUE(qel.started());
     int feed = ::open((dir_ / "feed").c_str(), O_WRONLY);
     ASSERT_GE(feed, 0);
     // Enough records for a few runs, then wait until the first run is on disk.
     ASSERT_EQ(::write(feed, records.data(), records.size() / 2), ssize_t(records.size() / 2));
-    for (int i = 0; i < 1000 && temp_names().empty(); ++i)
-        ::usleep(10000);
-    EXPECT_NE(temp_names(), "");
-    ::kill(child, SIGINT);
-    int status = -1;
-    for (int i = 0; i < 2000; ++i) {
-        if (::waitpid(child, &status, WNOHANG) == child) break;
-        ::usleep(10000);
-        if (i == 1999) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            ADD_FAILURE() << "qel did not end after Ctrl-C";
-        }
-    }
+    EXPECT_TRUE(test_support::wait_for([&] { return !temp_names().empty(); }, 20));
+    ::kill(qel.pid(), SIGINT);
+    test_support::Outcome o = qel.finish(30);
     ::close(feed);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1) << file("said.txt");
+    EXPECT_EQ(o.status, 1) << o.err;
     EXPECT_EQ(file("out.sfm"), "old\n");
     EXPECT_EQ(temp_names(), "");
 }
