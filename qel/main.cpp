@@ -50,14 +50,14 @@ void progress(const char* end) {
     show_progress(supply.records_selected, records_written, end);
 }
 
-// The fields a record is written with: blank lines inside them removed (unless the input's own
-// are kept), selected and ordered.
+// The fields a record is written with: selected, ordered, and the blank lines inside them
+// removed (unless the input's own are kept).
 void prepare(Record& record) {
+    select_fields(record, settings.field_select_number, settings.field_select);
+    if (!settings.field_order.empty()) order_fields(record, settings.field_order);
     if (settings.blank_lines != -1)
         for (char* field : record)
             clean_blank_lines(field);
-    select_fields(record, settings.field_select_number, settings.field_select);
-    if (!settings.field_order.empty()) order_fields(record, settings.field_order);
 }
 
 void count_written() {
