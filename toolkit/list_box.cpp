@@ -420,11 +420,10 @@ ListBox* lb_new(Window* window, const Rect& cells, int text_mode, int attr, bool
 
 void lb_free(ListBox* list) {
     if (!list) return;
-    if (list->mark_shown) {
-        ListScope scope(list);
-        mark_off(list);
-    }
-    editor_discard(list);
+    // Nothing is drawn: the window may be closed already, and the lines go anyway.
+    ed_free(list->editor);
+    list->editor = nullptr;
+    list->mark_shown = 0;
     // The bar may have gone with its window already.
     for (Control* c = list->owner->controls; c; c = c->next) {
         if (c == list->scroll_bar) {

@@ -452,4 +452,17 @@ TEST_F(ListBoxTest, AClickOnAnEditableLinePlacesTheCursor) {
     EXPECT_EQ(lines_of(l), "alpha,be-ta");
 }
 
+TEST_F(ListBoxTest, AListFreedAfterItsWindowClosedDrawsNothing) {
+    ListBox* l = lb_new(&w, Rect{2, 1, 6, 11}, -1, 0, true, nullptr, 0, 1);
+    ASSERT_TRUE(lb_insert(l, 0, "one"));
+    lb_draw(l);
+    lb_focus(l);
+    win_close(&w); // its controls, the list's scroll bar among them, go with it
+    const long drawn = m.drawn;
+    const std::size_t inversions = m.inversions.size();
+    lb_free(l);
+    EXPECT_EQ(m.drawn, drawn);
+    EXPECT_EQ(m.inversions.size(), inversions);
+}
+
 } // namespace
