@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/sequences/default_sequence.h"
 #include "framework/coseq.h"
 #include "framework/internal/record_reader.h"
 #include "framework/mshell.h"
@@ -29,9 +30,7 @@ using Records = std::vector<std::vector<std::string>>;
 struct Sequence94 {
     Sequence* seq = nullptr;
     explicit Sequence94(std::vector<std::string> extra = {}) {
-        std::vector<std::string> texts;
-        for (int c = '!'; c <= '~'; ++c)
-            texts.emplace_back(1, static_cast<char>(c));
+        std::vector<std::string> texts = yx_data::default_main_sequence();
         for (auto& e : extra)
             texts.push_back(e);
         List* main = list_new();
