@@ -155,8 +155,8 @@ int main(int argc, char** argv) {
     std::printf("peak resident: %ld kB\n", peak_kb());
 
     list_free(record_key_markers, nullptr);
-    record_key_markers = nullptr;
-    record_marker = nullptr;
+    reset_record_keys();
+    reset_run_markers();
     free_sequence(seq);
     fs::remove_all(work);
     return 0;

@@ -44,7 +44,7 @@ struct Sequence94 {
 
 void use_files(const std::vector<std::string>& names) {
     reset_input();
-    list_free(input_files, list_release_block);
+    reset_input_list();
     input_files = list_new();
     for (const auto& n : names)
         list_insert(&input_files, tag_strdup(n.c_str(), "test", 0), 0);
@@ -154,7 +154,7 @@ TEST(RecordInput, OneCharacterRecordMarker) {
     record_marker = hash;
     use_files({dir.write("hash", "##a \\b c#d\n#")});
     EXPECT_EQ(read_all(d.seq), (Records{{"a \\b c"}, {"d\n"}}));
-    record_marker = nullptr;
+    reset_run_markers();
 }
 
 TEST(Tokens, LongWordsAreCutOnceAndLongRunsSplitSilently) {
@@ -335,9 +335,7 @@ TEST(InputFiles, FirstNameRequiredAndTheEndOfTheConsoleEndsTheRun) {
         {
             std::freopen(empty.c_str(), "r", stdin);
             reset_input();
-            list_free(input_files, list_release_block);
-            input_files = nullptr;
-            interactive_inputs = 1;
+            reset_input_list();
             open_next_input(nullptr, "Input file? ");
             std::exit(0);
         },
@@ -484,9 +482,7 @@ TEST(InputFiles, NamesAskedAtTheTerminalAreKeptAndAnEmptyReplyEndsTheInput) {
         {
             ASSERT_NE(dos::freopen(answers, "rt", dos::std_in()), nullptr);
             reset_input();
-            list_free(input_files, list_release_block);
-            input_files = nullptr;
-            interactive_inputs = 1;
+            reset_input_list();
             Records r = read_all(d.seq);
             bool kept = input_files && input_files->count == 2 &&
                         input_files->get<const char>(1) == a &&

@@ -52,7 +52,7 @@ struct Markers {
     }
     ~Markers() {
         list_free(record_key_markers, nullptr);
-        record_key_markers = nullptr;
+        reset_record_keys();
     }
 };
 
@@ -134,8 +134,9 @@ TEST(RecordKey, PartsOfSeveralMarkersAndKeyStart) {
         k = make_record_key(d.seq, r, 81);
         EXPECT_EQ(key_string(k), "ab ");
         free_key(k);
-        key_start = 0;
+        // The markers' end puts key_start back too.
     }
+    EXPECT_EQ(key_start, 0);
 }
 
 TEST(RecordKey, OverflowWarnsOnceAndKeepsTheCutKey) {
@@ -164,8 +165,8 @@ TEST(RecordKey, OneCharacterRecordMarkerKeysTheFirstFieldFromKeyStart) {
     k = make_record_key(d.seq, r, 81);
     EXPECT_EQ(key_string(k), " ");
     free_key(k);
-    key_start = 0;
-    record_marker = nullptr;
+    reset_record_keys();
+    reset_run_markers();
 }
 
 TEST(RecordKey, NoRecordKeyMarkersEndTheProgram) {
