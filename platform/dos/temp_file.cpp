@@ -10,10 +10,8 @@
 #include "platform/dos/internal/dos_internal.h"
 
 namespace dos {
-namespace {
 
-// TMPDIR when it names a directory, else /tmp; without a trailing slash.
-std::string temp_directory() {
+std::string TempFile::directory() {
     const char* dir = std::getenv("TMPDIR");
     struct stat st;
     if (dir && *dir == '/' && ::stat(dir, &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -25,15 +23,13 @@ std::string temp_directory() {
     return "/tmp";
 }
 
-} // namespace
-
 TempFile::~TempFile() {
     remove();
 }
 
 int TempFile::create(std::string_view suffix) {
     remove();
-    std::string name = temp_directory();
+    std::string name = directory();
     if (name != "/") name += '/';
     name += "orva";
     name += "XXXXXX";

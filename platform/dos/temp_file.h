@@ -23,6 +23,9 @@ public:
     // Removes the file now.
     void remove();
 
+    // Where the files are made: TMPDIR when it names a directory, else /tmp.
+    static std::string directory();
+
 private:
     std::string path_;
     int temp_id_ = -1; // registration for removal at exit
