@@ -8,11 +8,11 @@
 namespace {
 
 // Rectangle entries of the alerts; each template is the entry after it.
-constexpr int kNotAMarkerAlert = 262;
-constexpr int kUnpairedAlert = 264;
-constexpr int kLineWidthAlert = 266;
-constexpr int kBlankInNameAlert = 268;
-constexpr int kNoRecordMarkerAlert = 270;
+constexpr int kNotAMarkerAlert = 280;
+constexpr int kUnpairedAlert = 282;
+constexpr int kLineWidthAlert = 284;
+constexpr int kBlankInNameAlert = 286;
+constexpr int kNoRecordMarkerAlert = 288;
 
 constexpr int kMinLineWidth = 16;
 constexpr int kMaxLineWidth = 999;
