@@ -9,15 +9,29 @@ struct KeyRecord;
 struct List;
 struct Sequence;
 
-// Markers (char* blocks) of the fields a record key is made of, in order; nullptr: none.
-extern List* record_key_markers;
-// When not 0: a record key field is keyed on its text after this character's first occurrence.
-extern std::uint8_t key_start;
+// What record keys are made of, set by the driver; reset_record_keys() puts it back to its start
+// (the list stays its maker's).
+struct RecordKeys {
+    // Markers (char* blocks) of the fields a record key is made of, in order; nullptr: none.
+    List* record_key_markers = nullptr;
+    // When not 0: a record key field is keyed on its text after this character's first
+    // occurrence.
+    std::uint8_t key_start = 0;
+};
+extern RecordKeys record_keys;
+void reset_record_keys();
+// The names the modules use.
+inline List*& record_key_markers = record_keys.record_key_markers;
+inline std::uint8_t& key_start = record_keys.key_start;
 
 // The key of record (size as for make_key). A cut key prints the maximum key size warning.
 // Without record key markers (for a backslash record marker) the program ends with the
 // invalid answer file message; without memory for the key it ends with status 1 too.
 KeyRecord* make_record_key(const Sequence* sequence, const List* record, std::size_t size);
+// The same key bytes into `out` (room for size bytes), without a key record and without the
+// warning (key_overflow tells of a cut key); returns their number.
+std::size_t build_record_key(const Sequence* sequence, const List* record, unsigned char* out,
+                             std::size_t size);
 
 // Flag bits of a selection test.
 constexpr std::uint8_t kTestAnd = 0x01;      // combined with the previous test by AND (else OR)
