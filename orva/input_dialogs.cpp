@@ -1,7 +1,6 @@
 #include "orva/input_dialogs.h"
 
 #include "orva/app_state.h"
-#include "orva/help_topic.h"
 #include "orva/input_settings.h"
 #include "orva/internal/dialog_items.h"
 #include "orva/value_checks.h"
@@ -70,7 +69,7 @@ public:
         } else if (n == kMarkersCancel) {
             return true;
         } else if (n == kMarkersHelp) {
-            show_help_topic("A006");
+            show_item_help("A006");
         }
         return false;
     }
@@ -135,7 +134,8 @@ private:
     // here (nor can any level of plain text).
     bool show_level(int level) {
         const InputLevel& l = copy_.levels[static_cast<std::size_t>(level)];
-        select_radio(d_, kind_item(level), kind_item(level) + 2, kind_item(level) + kind_radio(l.kind));
+        select_radio(d_, kind_item(level), kind_item(level) + 2,
+                     kind_item(level) + kind_radio(l.kind));
         bool editable = !is_code_kind(l.kind);
         for (int n = kind_item(level); n <= marker_item(level); ++n)
             enable_item(d_, n, editable);
@@ -216,8 +216,8 @@ private:
 
 bool input_markers_dialog() {
     MarkersDialog dialog;
-    run_dialog(kDialogModal, kMarkersRect, kMarkersTemplate, kMarkersNotOpened,
-               kMarkersSetUpFailed, dialog);
+    run_dialog(kDialogModal, kMarkersRect, kMarkersTemplate, kMarkersNotOpened, kMarkersSetUpFailed,
+               dialog);
     return dialog.taken();
 }
 

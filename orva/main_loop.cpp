@@ -4,7 +4,9 @@
 #include "orva/document.h"
 #include "orva/exit_request.h"
 #include "orva/file_commands.h"
+#include "orva/input_dialogs.h"
 #include "orva/menus.h"
+#include "orva/output_dialogs.h"
 #include "orva/program_window.h"
 #include "orva/run.h"
 
@@ -50,7 +52,21 @@ void dispatch_command(int menu, int item) {
         file_command(item);
         break;
     case kMenuProgram:
-        if (item >= 1 && item <= 5) choose_program_window(item);
+        if (item >= 1 && item <= 5) open_program_window_for(item);
+        break;
+    case kMenuInput:
+        if (item == 1) {
+            // The windows show the new markers.
+            input_markers_dialog();
+            open_program_window();
+        } else if (item == 2) {
+            input_files_dialog();
+        }
+        break;
+    case kMenuOutput:
+        if (item == 1 || item == 2) output_dialog(item - 1);
+        if (item == 3) field_order_dialog();
+        if (item == 4) temp_files_dialog();
         break;
     default:
         // The settings dialogs of the other menus come with their own modules.
@@ -73,6 +89,10 @@ void main_loop() {
             menu_enable_item(kMenuFile, kItemSave);
         } else {
             menu_disable_item(kMenuFile, kItemSave);
+        }
+        if (the_doc.field_order_changed && the_doc.program_type == 5) {
+            refresh_kivo_fields();
+            the_doc.field_order_changed = false;
         }
 
         Event e;

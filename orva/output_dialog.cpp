@@ -2,7 +2,6 @@
 // output file field, the question whether there is a second output, and the word-list
 // markers dialog of ZAM.
 #include "orva/app_state.h"
-#include "orva/help_topic.h"
 #include "orva/internal/dialog_items.h"
 #include "orva/menus.h"
 #include "orva/output_dialogs.h"
@@ -54,7 +53,7 @@ public:
         case kDestinationCancel:
             return true;
         case kDestinationHelp:
-            show_help_topic("A007");
+            show_item_help("A007");
             return false;
         case kDeviceField:
         case kFileField:
@@ -94,8 +93,7 @@ public:
 
     bool fill(Dialog* d) override {
         return set_field_text(d, 1, copy_->word_marker) &&
-               set_field_text(d, 2, copy_->count_marker) &&
-               set_field_text(d, 3, copy_->ref_marker);
+               set_field_text(d, 2, copy_->count_marker) && set_field_text(d, 3, copy_->ref_marker);
     }
     bool act(Dialog* d, int n, const Event&) override {
         if (n == kWordMarkersCancel) return true;
@@ -146,8 +144,8 @@ public:
 
 void ask_second_output() {
     SecondOutputQuestion question;
-    int n = run_dialog(kDialogAlert, kSecondOutputRect, kSecondOutputTemplate, 1069, 1069,
-                       question);
+    int n =
+        run_dialog(kDialogAlert, kSecondOutputRect, kSecondOutputTemplate, 1069, 1069, question);
     if (n == 0) {
         if (!app_error) app_error = 1070;
         return;
@@ -343,6 +341,5 @@ void output_dialog(int which) {
     dlg_set_params(name, nullptr, nullptr, nullptr);
     str_release(kFirstOutputName + which);
     OutputDialog dialog(which);
-    run_dialog(kDialogModal, kOutputRect, kOutputTemplate, which == 0 ? 1065 : 1066, 1067,
-               dialog);
+    run_dialog(kDialogModal, kOutputRect, kOutputTemplate, which == 0 ? 1065 : 1066, 1067, dialog);
 }

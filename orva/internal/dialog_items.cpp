@@ -1,11 +1,10 @@
 #include "orva/internal/dialog_items.h"
 
 #include "orva/app_state.h"
-#include "orva/help_topic.h"
 
 #include "toolkit/controls.h"
-#include "toolkit/events.h"
 #include "toolkit/dialog_template.h"
+#include "toolkit/events.h"
 #include "toolkit/list_box.h"
 #include "toolkit/ports.h"
 #include "toolkit/strings.h"
@@ -16,6 +15,9 @@
 namespace orva_internal {
 
 namespace {
+
+HelpProc g_help = nullptr;
+WindowEventHook g_window_hook = nullptr;
 
 bool drawn(const Dialog* d) {
     return !d->window.needs_redraw;
@@ -53,6 +55,18 @@ std::string copied(char* text) {
 }
 
 } // namespace
+
+void set_help_proc(HelpProc proc) {
+    g_help = proc;
+}
+
+void set_window_event_hook(WindowEventHook hook) {
+    g_window_hook = hook;
+}
+
+void show_item_help(const char* topic) {
+    if (g_help && topic) g_help(topic);
+}
 
 Dialog* open_dialog_entries(int kind, int rect_entry, int template_entry, const char* title) {
     int16_t r[4];
@@ -224,7 +238,9 @@ int run_dialog(int kind, int rect_entry, int template_entry, int not_opened, int
         Event e;
         int n = dlg_next(&e);
         if (n == 0) {
-            if (!filled && is_activation(e)) {
+            if (e.window != &d->window) {
+                if (g_window_hook) g_window_hook(e);
+            } else if (!filled && is_activation(e)) {
                 filled = true;
                 if (!handler.fill(d)) app_error = set_up_failed;
             } else if (filled && e.kind == kEvUpdate) {
@@ -233,7 +249,7 @@ int run_dialog(int kind, int rect_entry, int template_entry, int not_opened, int
             continue;
         }
         if (n < 0) {
-            if (const char* topic = handler.topic(-n)) show_help_topic(topic);
+            show_item_help(handler.topic(-n));
             continue;
         }
         if (handler.act(d, n, e)) {

@@ -12,6 +12,12 @@
 
 namespace orva_internal {
 
+// Help on an item goes to one procedure, which the program sets to show the topic of ORVA.HLP
+// (tests set a recording stand-in). Null: help is not shown.
+using HelpProc = void (*)(const char* topic);
+void set_help_proc(HelpProc proc);
+void show_item_help(const char* topic);
+
 // Opens a dialog of `kind` over the rectangle of entry `rect_entry` with the template of
 // `template_entry` (released again) and the title (kind 5 only). Null when an entry is missing
 // or the window cannot be opened.
@@ -73,5 +79,14 @@ public:
 // `set_up_failed` when it could not be filled). The dialog is gone afterwards.
 int run_dialog(int kind, int rect_entry, int template_entry, int not_opened, int set_up_failed,
                DialogHandler& handler);
+
+} // namespace orva_internal
+
+namespace orva_internal {
+
+// A window event of another window that a dialog's loop takes (the program window behind it
+// was drawn again, or became inactive) goes to this procedure. Null: none.
+using WindowEventHook = void (*)(const Event& event);
+void set_window_event_hook(WindowEventHook hook);
 
 } // namespace orva_internal
