@@ -136,3 +136,203 @@ INSTANTIATE_TEST_SUITE_P(
     table_name);
 
 } // namespace
+
+namespace {
+
+// Screen rows and columns of the windows' items on the stand-in machine (content at row 2,
+// column 1).
+constexpr int kKivoReverseRow = 3, kKivoReverseColumn = 20;
+constexpr int kQelSortStartRow = 16, kQelSortStartColumn = 59;
+constexpr int kQelSecondKeyRow = 6;
+
+std::string text_at(const FakeMachine& m, int row, int column, std::size_t length) {
+    return m.row(row).substr(static_cast<std::size_t>(column), length);
+}
+
+TEST_F(WindowsTest, SwitchingBetweenScriptureAndDictionaryTypesAsksAboutTheMarkers) {
+    for (int answer : {1, 2}) {
+        SCOPED_TRACE(answer);
+        the_doc = Document{};
+        doc_reset(the_doc);
+        ASSERT_TRUE(ans_read(the_doc, (kAnsqCases / "concordance_defaults.ans").string()));
+        open_window(2);
+        alerts.clear();
+        answers = {answer};
+        open_window(5);
+        EXPECT_EQ(alerts,
+                  (std::vector<Alert>{{108, "KIVO", "the dictionary markers \\w, \\d and \\p"}}));
+        std::string text = written();
+        EXPECT_NE(text.find(answer == 1 ? "\\inp 2048 3 \\w 3 \\d 3 \\p\n"
+                                        : "\\inp 2048 1 \\id 2 \\c 2 \\v\n"),
+                  std::string::npos)
+            << text;
+        // And back: the scripture markers are offered.
+        alerts.clear();
+        answers = {2};
+        open_window(3);
+        EXPECT_EQ(alerts,
+                  (std::vector<Alert>{{108, "ZAM", "the scripture markers \\id, \\c and \\v"}}));
+    }
+    // Between two dictionary types nothing is asked.
+    open_window(1);
+    alerts.clear();
+    open_window(5);
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(WindowsTest, TheTypeChangesTheDocumentWhenItHasANameOrChangesAlready) {
+    struct Case {
+        const char* name;
+        bool changed;
+        int type;
+        bool after;
+    };
+    const Case cases[] = {
+        {"Untitled", false, 1, false}, // the window of the current type again
+        {"Untitled", false, 5, false}, {"Untitled", true, 5, true},
+        {"DICT.ANS", false, 1, false}, {"DICT.ANS", false, 5, true},
+    };
+    for (const Case& c : cases) {
+        the_doc = Document{};
+        the_doc.program_type = 1;
+        doc_reset(the_doc);
+        open_window(1);
+        the_doc.doc_name = c.name;
+        the_doc.doc_changed = c.changed;
+        open_window(c.type);
+        EXPECT_EQ(the_doc.doc_changed, c.after) << c.name << " " << c.changed << " " << c.type;
+        EXPECT_EQ(the_doc.program_type, c.type);
+    }
+}
+
+TEST_F(WindowsTest, QelALoneBackslashClearsTheKeysAndDisablesTheOtherKeyFields) {
+    ASSERT_TRUE(ans_read(the_doc, (kAnsqCases / "sort_format_defaults.ans").string()));
+    the_doc.record_keys = {"\\w", "\\ps", "\\ge"};
+    open_window(1);
+    EXPECT_EQ(machine_.attr_at(kQelSecondKeyRow, 2) & 64, 0u);
+    keys("alt+y clear \"\\\"");
+    EXPECT_TRUE(the_doc.record_keys.empty());
+    EXPECT_EQ(written().find("\\rkey"), std::string::npos);
+    EXPECT_NE(machine_.attr_at(kQelSecondKeyRow, 2) & 64, 0u) << "the second key's label is dimmed";
+    // A key again brings the other fields back, with what they hold.
+    keys("\"lx\"");
+    EXPECT_EQ(the_doc.record_keys, (WordList{"\\lx", "\\ps", "\\ge"}));
+    EXPECT_EQ(machine_.attr_at(kQelSecondKeyRow, 2) & 64, 0u);
+}
+
+TEST_F(WindowsTest, QelShowsThePlainTextSortColumnOneHigherThanTheFile) {
+    dir_.write("p.ans", "\\id &&1&&\n\\inp 2048 6 10 6 0 6 0\n\\sort 0 4 1\n");
+    ASSERT_TRUE(ans_read(the_doc, dir_.file("p.ans")));
+    open_window(1);
+    EXPECT_EQ(text_at(machine_, kQelSortStartRow, kQelSortStartColumn, 1), "5");
+    EXPECT_TRUE(on_screen("Key from column:"));
+    EXPECT_NE(written().find("\\sort 0 4 1\n"), std::string::npos);
+    // Reopening the window shows the same column.
+    open_window(1);
+    EXPECT_EQ(text_at(machine_, kQelSortStartRow, kQelSortStartColumn, 1), "5");
+    EXPECT_NE(written().find("\\sort 0 4 1\n"), std::string::npos);
+}
+
+TEST_F(WindowsTest, KivoShowsTheReversedFieldByItsNameInTheInput) {
+    the_doc.program_type = 5;
+    the_doc.marker_changes = {"\\d", "\\w", "\\w", "\\d"};
+    the_doc.drev_marker = "\\w";
+    open_window(5);
+    EXPECT_EQ(text_at(machine_, kKivoReverseRow, kKivoReverseColumn, 2), "\\d");
+    // Written fields show the new names, and follow the window's lists.
+    keys("alt+v clear \"\\ge\"");
+    EXPECT_TRUE(on_screen("\\ge"));
+    EXPECT_NE(written().find("\\drev \\ge 0\n"), std::string::npos);
+}
+
+TEST_F(WindowsTest, KivoMarkerChangesWithoutAPartnerAreReportedAndLeftOut) {
+    ASSERT_TRUE(ans_read(the_doc, (kAnsqCases / "reversal_defaults.ans").string()));
+    open_window(5);
+    keys("alt+m down down \"\\ge\"");
+    std::string text = written();
+    EXPECT_EQ(alerts, (std::vector<Alert>{{282, "\\ge", ""}}));
+    EXPECT_NE(text.find("\\mcng \\d \\w \\w \\d\n"), std::string::npos) << text;
+    // The partner typed: the pair goes in.
+    alerts.clear();
+    keys("alt+t down down \"\\gn\"");
+    EXPECT_NE(written().find("\\mcng \\d \\w \\w \\d \\ge \\gn\n"), std::string::npos);
+    EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(WindowsTest, KivoMarkerWithABlankKeepsTheWindowAndTheOldFile) {
+    ASSERT_TRUE(ans_read(the_doc, (kAnsqCases / "reversal_defaults.ans").string()));
+    open_window(5);
+    const std::string before = written();
+    dir_.write("out.ans", before);
+    keys("alt+v clear \"\\d \\x\"");
+    EXPECT_FALSE(ans_write(the_doc, dir_.file("out.ans"), false));
+    EXPECT_EQ(alerts, (std::vector<Alert>{{280, "\\d \\x", ""}}));
+    EXPECT_EQ(strip_cr(dir_.read("out.ans")), before);
+    EXPECT_FALSE(close_program_window()) << "the window stays";
+    EXPECT_TRUE(program_window_open);
+    // Mended, the window closes with the marker in the document.
+    keys("clear \"\\x\"");
+    EXPECT_TRUE(close_program_window());
+    EXPECT_EQ(the_doc.drev_marker, "\\x");
+}
+
+TEST_F(WindowsTest, HelpTopicsOfTheItems) {
+    const char* const expected[6] = {
+        "",
+        "A013 A013 A013 A011 A012 A008 A008 A008 A008 A009 A009 A009 A010 A010 A011 A011",
+        "A014 A018 A014 A014 A015 A015 A128 A128 A016 A016 A017 A017",
+        "A022 A021 A019 A019 A020 A020 A021 A021 A022 A022 A022",
+        "A023 A027 A023 A023 A024 A024 A025 A025 A026 A026",
+        "A072 A029 A029 A029 A031 A031 A030 A030 A028 A028 A131 A131 A131",
+    };
+    for (int type = 1; type <= 5; ++type) {
+        open_window(type);
+        topics.clear();
+        for (int item = 0; item <= 17; ++item)
+            program_window_help(item);
+        std::string got;
+        for (const std::string& t : topics)
+            got += (got.empty() ? "" : " ") + t;
+        EXPECT_EQ(got, expected[type]) << type;
+    }
+    // F1 on the focused item asks the same.
+    open_window(5);
+    topics.clear();
+    keys("alt+b f1");
+    EXPECT_EQ(topics, std::vector<std::string>{"A031"});
+}
+
+TEST_F(WindowsTest, QelRecordMarkerOpensTheInputMarkersDialog) {
+    ASSERT_TRUE(ans_read(the_doc, (kAnsqCases / "sort_format_defaults.ans").string()));
+    open_window(1);
+    keys("alt+m alt+r clear \"\\lx\" enter");
+    EXPECT_EQ(the_doc.input_levels[0].marker, "\\lx");
+    EXPECT_TRUE(on_screen("Record marker:;\\lx"));
+    // Cancelled, nothing changes and the field shows the marker again.
+    keys("alt+m esc");
+    EXPECT_EQ(the_doc.input_levels[0].marker, "\\lx");
+    EXPECT_TRUE(on_screen("Record marker:;\\lx"));
+}
+
+TEST_F(WindowsTest, QelPlainTextLinesNeedPlainTextInput) {
+    ASSERT_TRUE(ans_read(the_doc, (kAnsqCases / "sort_format_defaults.ans").string()));
+    open_window(1);
+    // The input markers dialog comes up; cancelled, the records stay all records.
+    keys("alt+n esc");
+    EXPECT_EQ(the_doc.input_kind, 1);
+    EXPECT_TRUE(on_screen("(@ All records"));
+    // Plain text chosen there: plain-text lines, no keys.
+    keys("alt+n alt+p enter");
+    EXPECT_EQ(the_doc.input_kind, 3);
+    EXPECT_TRUE(on_screen("(@ Plain text lines"));
+    std::string text = written();
+    EXPECT_NE(text.find("\\inp 2048 6 10 6 0 6 0\n"), std::string::npos);
+    EXPECT_EQ(text.find("\\rkey"), std::string::npos);
+    // And back to records with markers.
+    keys("alt+a alt+d enter");
+    EXPECT_EQ(the_doc.input_kind, 1);
+    EXPECT_TRUE(on_screen("(@ All records"));
+    EXPECT_TRUE(on_screen("Record marker:;\\w"));
+}
+
+} // namespace

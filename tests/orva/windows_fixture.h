@@ -126,6 +126,7 @@ protected:
     std::deque<int> answers;
     std::vector<std::string> topics;
     FakeMachine machine_;
+    ScratchDir dir_;
 
 private:
     static std::vector<std::string> tokenize(const std::string& script) {
