@@ -70,9 +70,13 @@ InputMarkersProblem apply_input_markers(Document& doc, const InputMarkers& copy,
     doc.input_levels = taken.levels;
     doc.input_kind = taken.input_kind;
     doc.max_key_size = 2048;
-    bool std_format = wants_standard_format(doc);
-    for (OutputDesc& out : doc.outputs)
-        out.std_format = std_format;
+    // QEL's and KIVO's standard format follows the input; the other programs keep what the
+    // output dialog chose.
+    if (doc.program_type == 1 || doc.program_type == 5) {
+        bool std_format = wants_standard_format(doc);
+        for (OutputDesc& out : doc.outputs)
+            out.std_format = std_format;
+    }
     doc.doc_changed = true;
     return {};
 }

@@ -43,8 +43,8 @@ struct InputMarkersProblem {
 // first character is above blank gives the level's marker (at most 63 characters); an empty
 // field, or one that begins with a blank, leaves the level unused (kind 6, marker "0"). The
 // record marker cannot be left unused, and a marker is one word. On success the document
-// takes the levels, the standard-format flag of both outputs follows (Part of the QEL and
-// KIVO defaults) and the document is changed; on a problem nothing changes.
+// takes the levels, for QEL and KIVO the standard-format flag of both outputs follows the
+// input, and the document is changed; on a problem nothing changes.
 InputMarkersProblem apply_input_markers(Document& doc, const InputMarkers& copy,
                                         const std::array<std::string, 3>& fields);
 

@@ -114,6 +114,15 @@ TEST(InputSettings, MarkersDialogOkTakesTheFields) {
     }
 }
 
+TEST(InputSettings, OtherProgramsKeepTheStandardFormatTheirOutputsHave) {
+    Document doc = fresh_doc(3);
+    doc.outputs[0].std_format = true;
+    EXPECT_EQ(apply_input_markers(doc, input_preset(kPresetScripture), {"\\id", "\\c", "\\v"}).kind,
+              InputMarkersProblem::none);
+    EXPECT_TRUE(doc.outputs[0].std_format);
+    EXPECT_FALSE(doc.outputs[1].std_format);
+}
+
 TEST(InputSettings, MarkersThatCannotBeTakenChangeNothing) {
     struct Case {
         std::array<std::string, 3> fields;
