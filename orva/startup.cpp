@@ -1,5 +1,6 @@
 #include "orva/startup.h"
 
+#include "orva/alerts.h"
 #include "orva/ans_read.h"
 #include "orva/app_state.h"
 #include "orva/command_line.h"
@@ -16,7 +17,10 @@
 #include "platform/dos/console.h"
 #include "platform/dos/streams.h"
 #include "platform/host/screen.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/events.h"
+#include "toolkit/file_dialog.h"
+#include "toolkit/help_viewer.h"
 #include "toolkit/menus.h"
 #include "toolkit/startup.h"
 #include "toolkit/strings.h"
@@ -72,7 +76,11 @@ bool start_session(const CommandLine& line, bool running_allowed) {
         return false;
     }
     win_system_init(line.screen_save_limit);
+    dlg_system_init();
+    fsel_init();
+    help_init();
     help_available = false;
+    use_toolkit_alerts();
     if (!build_menus()) {
         app_error = 1005;
         return false;
