@@ -12,6 +12,7 @@
 #include "orva/program_window.h"
 
 #include "platform/dos/names.h"
+#include "toolkit/dialog_template.h"
 #include "toolkit/file_dialog.h"
 #include "toolkit/strings.h"
 #include "toolkit/text_field.h"
