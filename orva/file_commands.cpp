@@ -197,6 +197,7 @@ void cmd_new() {
         release_memory();
         return;
     }
+    forget_typeless_output(doc);
     const int16_t type = the_doc.program_type;
     close_program_window();
     the_doc = std::move(doc);

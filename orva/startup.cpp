@@ -106,6 +106,8 @@ bool start_session(const CommandLine& line, bool running_allowed) {
     } else if (!ans_read(the_doc, template_path())) {
         g_first_read_failed = true;
         return false;
+    } else {
+        forget_typeless_output(the_doc);
     }
     str_purge();
     if (the_doc.program_type == 0) the_doc.program_type = 1;
