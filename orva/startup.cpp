@@ -68,8 +68,8 @@ void report_font_failure(const CommandLine& line) {
 // Set when the answer file of the command line (or the template) could not be read.
 bool g_first_read_failed = false;
 
-// Start-up steps 6 to 11: the menus, the first document and the program window. False when
-// ORVA cannot go on (the shut-down follows).
+} // namespace
+
 bool start_session(const CommandLine& line, bool running_allowed) {
     if (!menu_bar_start()) {
         app_error = 1004;
@@ -115,8 +115,6 @@ bool start_session(const CommandLine& line, bool running_allowed) {
     open_program_window();
     return true;
 }
-
-} // namespace
 
 int orva_main(int argc, char** argv) {
     screen::start();
