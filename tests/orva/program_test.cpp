@@ -191,4 +191,32 @@ TEST_F(OrvaRun, AllocationsThatFailAndThenSucceedGoThroughTheLowMemoryStages) {
     }
 }
 
+TEST_F(OrvaRun, InstalledWithItsDataFilesItStartsFromTheShippedTemplate) {
+    // The shipped template is ORVA's defaults, written by ORVA's own writer with every field.
+    EXPECT_EQ(test_support::strip_cr(read_file(YX_BIN_DIR "/ORVA.ANT")),
+              read_file(kGolden / "ORVA.ANT"));
+    test_support::Program install{
+        .argv = {"cmake", "--install", YX_BIN_DIR "/..", "--prefix", dir_.file("inst")}};
+    ASSERT_EQ(test_support::run(install).status, 0);
+    for (const char* f : {"orva", "ORVA.STR", "ORVA.HLP", "ORVA.COL", "CHARS.RSC", "ORVA.ANT"})
+        EXPECT_TRUE(dir_.exists(std::string("inst/bin/") + f)) << f;
+    // In a directory of its own it opens with the shipped defaults, for QEL: Save as writes
+    // them at once.
+    Session s = run({},
+                    "wait 5\nkey alt+f\nwait 2\nkey a\nwait 20\ntype \"DEFAULTS\"\nkey enter\n"
+                    "wait 30\nkey enter\nwait 30\n",
+                    {"YX_DRIVES=D=" + dir_.path().string(), "PATH=/usr/bin:/bin"}, "vga",
+                    dir_.file("inst/bin/orva"));
+    EXPECT_EQ(s.status, 0) << s.err;
+    test_support::expect_golden_file(dir_ / "DEFAULTS.ANS", kGolden / "sessions/new_defaults.ans");
+}
+
+TEST_F(OrvaRun, TheHelpMenuShowsItsTopics) {
+    Session s = run({}, "wait 5\nkey alt+h\nwait 2\nkey g\nwait 30\nsnap topic\nkey esc\nwait "
+                        "20\nkey alt+h\nwait 2\nkey s\nwait 30\nsnap options\nkey esc\nwait 20\n");
+    EXPECT_EQ(s.status, 0) << s.err;
+    test_support::expect_golden_picture(snap("topic.png"), kGolden / "help_getting_started.png");
+    test_support::expect_golden_picture(snap("options.png"), kGolden / "help_starting_orva.png");
+}
+
 } // namespace
