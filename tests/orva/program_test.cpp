@@ -219,4 +219,22 @@ TEST_F(OrvaRun, TheHelpMenuShowsItsTopics) {
     test_support::expect_golden_picture(snap("options.png"), kGolden / "help_starting_orva.png");
 }
 
+TEST_F(OrvaRun, InATerminalOnATextMachine) {
+    // The terminal presenter: the menu bar in character cells, Esc and a letter as Alt with it.
+    test_support::Child orva({.argv = {kOrva},
+                              .env = {"YX_DISPLAY=tty", "YX_MACHINE=mda"},
+                              .cwd = dir_.path(),
+                              .terminal = test_support::Terminal{}});
+    ASSERT_TRUE(orva.started());
+    auto shows = [&](const char* text) {
+        return orva.wait_until([&] { return orva.shown_so_far().find(text) != std::string::npos; });
+    };
+    ASSERT_TRUE(shows("Selection")) << orva.shown_so_far();
+    orva.type("\x1b"
+              "f");
+    ASSERT_TRUE(shows("Save as template")) << orva.shown_so_far();
+    orva.type("x");
+    EXPECT_EQ(orva.finish().status, 0);
+}
+
 } // namespace
