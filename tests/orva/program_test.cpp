@@ -229,10 +229,12 @@ TEST_F(OrvaRun, InATerminalOnATextMachine) {
     auto shows = [&](const char* text) {
         return orva.wait_until([&] { return orva.shown_so_far().find(text) != std::string::npos; });
     };
-    ASSERT_TRUE(shows("Selection")) << orva.shown_so_far();
+    // The hot-key letters are drawn apart (in another attribute): parts of the titles are looked
+    // for.
+    ASSERT_TRUE(shows("election")) << orva.shown_so_far();
     orva.type("\x1b"
               "f");
-    ASSERT_TRUE(shows("Save as template")) << orva.shown_so_far();
+    ASSERT_TRUE(shows("emplate")) << orva.shown_so_far();
     orva.type("x");
     EXPECT_EQ(orva.finish().status, 0);
 }
