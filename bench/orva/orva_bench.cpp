@@ -34,10 +34,10 @@
 
 namespace {
 
-using bench::Clock;
-using bench::frame_floor;
-using bench::median;
-using bench::seconds_since;
+using bench_timing::Clock;
+using bench_timing::frame_floor;
+using bench_timing::median;
+using bench_timing::seconds_since;
 
 bool start_toolkit() {
     if (str_open("ORVA.STR") != 0) return false;

@@ -29,10 +29,10 @@
 
 namespace {
 
-using bench::Clock;
-using bench::frame_floor;
-using bench::median;
-using bench::seconds_since;
+using bench_timing::Clock;
+using bench_timing::frame_floor;
+using bench_timing::median;
+using bench_timing::seconds_since;
 
 Event key(uint16_t word) {
     Event e;

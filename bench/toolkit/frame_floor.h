@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace bench {
+namespace bench_timing {
 
 using Clock = std::chrono::steady_clock;
 
@@ -40,4 +40,4 @@ inline double frame_floor(int frames) {
     return seconds_since(start) / frames;
 }
 
-} // namespace bench
+} // namespace bench_timing
