@@ -170,6 +170,42 @@ TEST_F(OrvaRun, AnAllocationThatFailsForGoodEndsWithTheExitReport) {
     EXPECT_GT(n, 5);
 }
 
+TEST_F(OrvaRun, AnAllocationThatFailsWhileFilesAreWrittenDamagesNone) {
+    // A session that writes the template and saves the document under a new name, with every
+    // allocation from the n-th on failing: each file is either not written or whole, the one
+    // read stays as it was, and nothing else is left in the directory.
+    const std::string original = read_file(YX_SOURCE_DIR "/examples/hdi.ans");
+    const std::string script = "wait 5\nkey alt+f\nwait 2\nkey t\nwait 20\nkey alt+w\nwait 30\n"
+                               "key alt+f\nwait 2\nkey a\nwait 20\ntype \"COPY\"\nkey enter\n"
+                               "wait 30\nkey enter\nwait 30\n";
+    dir_.write("DICT.ANS", original);
+    Session whole = run({"DICT.ANS"}, script);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::string templ = read_file(dir_ / "ORVA.ANT"), copy = read_file(dir_ / "COPY.ANS");
+    ASSERT_FALSE(templ.empty());
+    ASSERT_FALSE(copy.empty());
+    int n = 1;
+    for (;; ++n) {
+        SCOPED_TRACE("allocations failing from " + std::to_string(n));
+        fs::remove(dir_ / "ORVA.ANT");
+        fs::remove(dir_ / "COPY.ANS");
+        Session s = run({"DICT.ANS"}, script, {"YX_HEAP_FAIL=" + std::to_string(n) + "-"});
+        EXPECT_EQ(read_file(dir_ / "DICT.ANS"), original);
+        if (dir_.exists("ORVA.ANT")) EXPECT_EQ(read_file(dir_ / "ORVA.ANT"), templ);
+        if (dir_.exists("COPY.ANS")) EXPECT_EQ(read_file(dir_ / "COPY.ANS"), copy);
+        for (const auto& entry : fs::directory_iterator(dir_.path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "DICT.ANS" || name == "ORVA.ANT" || name == "COPY.ANS" ||
+                        name == "script" || name == "snaps")
+                << name << " left behind";
+        }
+        if (s.status == 0) break;
+        EXPECT_EQ(s.status, s.status == 101 || s.status == 102 ? s.status : 255);
+        ASSERT_LT(n, 3000) << "the session never got through";
+    }
+    EXPECT_TRUE(dir_.exists("COPY.ANS"));
+}
+
 TEST_F(OrvaRun, AllocationsThatFailAndThenSucceedGoThroughTheLowMemoryStages) {
     // k failures in a row take the retries through low-memory stages 1 to k; the allocation
     // then succeeds and the session is as without failures.
