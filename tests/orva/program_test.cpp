@@ -191,8 +191,12 @@ TEST_F(OrvaRun, AnAllocationThatFailsWhileFilesAreWrittenDamagesNone) {
         fs::remove(dir_ / "COPY.ANS");
         Session s = run({"DICT.ANS"}, script, {"YX_HEAP_FAIL=" + std::to_string(n) + "-"});
         EXPECT_EQ(read_file(dir_ / "DICT.ANS"), original);
-        if (dir_.exists("ORVA.ANT")) EXPECT_EQ(read_file(dir_ / "ORVA.ANT"), templ);
-        if (dir_.exists("COPY.ANS")) EXPECT_EQ(read_file(dir_ / "COPY.ANS"), copy);
+        if (dir_.exists("ORVA.ANT")) {
+            EXPECT_EQ(read_file(dir_ / "ORVA.ANT"), templ);
+        }
+        if (dir_.exists("COPY.ANS")) {
+            EXPECT_EQ(read_file(dir_ / "COPY.ANS"), copy);
+        }
         for (const auto& entry : fs::directory_iterator(dir_.path())) {
             const std::string name = entry.path().filename().string();
             EXPECT_TRUE(name == "DICT.ANS" || name == "ORVA.ANT" || name == "COPY.ANS" ||
