@@ -109,6 +109,10 @@ void main_loop() {
         } else {
             menu_disable_item(kMenuFile, kItemSave);
         }
+        if (the_doc.field_order_changed && the_doc.program_type == 5) {
+            program_window_refresh_fields();
+            the_doc.field_order_changed = false;
+        }
 
         Event e;
         bool to_menus = false;

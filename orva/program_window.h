@@ -9,6 +9,8 @@ void open_program_window();
 void close_program_window();
 // Program menu item 1 to 5: the window of that program type.
 void choose_program_window(int type);
+// The field order changed (the field order dialog): the KIVO window shows its lists anew.
+void program_window_refresh_fields();
 // An item of the window was acted on, or help was asked for on it.
 void program_window_item(int item);
 void program_window_help(int item);
