@@ -186,6 +186,7 @@ void out_open_all() {
         hooked = true;
         dos::add_exit_hook([] {
             slots[1].file.reset();
+            slots[1].held.reset();
             slots[1].stream = nullptr;
         });
     }
