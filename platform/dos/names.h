@@ -103,8 +103,9 @@ struct DiskFree {
 };
 int free_space(int drive, DiskFree& info);
 
-// Free bytes of the drive a name lives on (its "d:" prefix, else the current drive), clamped
-// to 2,147,450,880; 0 when the drive is invalid.
-int32_t free_bytes(std::string_view name);
+// Free bytes of the drive a name lives on (its "d:" prefix, else the current drive), exactly
+// as the host has them (the free=N left on a drive that has it); 0 when the drive is invalid.
+// free_space above is the 16-bit DOS view of the same figure.
+int64_t free_bytes(std::string_view name);
 
 } // namespace dos

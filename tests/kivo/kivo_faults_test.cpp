@@ -143,4 +143,22 @@ TEST_F(KivoFaults, FullDiskWithoutANextFileKeepsTheOldFileWhole) {
     }
 }
 
+TEST_F(KivoFaults, FreeSpaceIsTheExactFigure) {
+    // 4150 records of 24 bytes on the disk each: 99,600 bytes fit in 100,000 free, which
+    // counted in whole 32 KB clusters would be 98,304.
+    std::string dict;
+    char record[64];
+    for (int i = 0; i < 4150; ++i) {
+        std::snprintf(record, sizeof record, "\\w w%05d\n\\d d%05d\n\n", i, i);
+        dict += record;
+    }
+    put("many.sfm", dict);
+    fs::create_directories(dir_ / "d");
+    Result r = kivo({"-s", "-o", "D:out.txt", "many.sfm"}, "",
+                    {"YX_DRIVES=C=/;D=" + dir_.string() + "/d,free=100000"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(fs::file_size(dir_ / "d/out.txt"), 99600u);
+}
+
 } // namespace
