@@ -32,6 +32,7 @@ namespace {
 // Input position.
 dos::Stream* g_input = nullptr;
 bool g_input_is_stdin = false;
+std::string g_input_name;      // as given, for messages
 std::int32_t g_name_index = 0; // index of the current name in input_files, 0 before the first
 bool g_input_ended = false;    // no further input after the current stream
 
@@ -203,6 +204,7 @@ dos::Stream* open_next_input(dos::Stream* /*current*/, const char* prompt) {
                 close_input();
                 g_input = dos::std_in();
                 g_input_is_stdin = true;
+                g_input_name = "(standard input)";
                 dos::set_data_on_stdin(true);
                 break;
             }
@@ -210,6 +212,7 @@ dos::Stream* open_next_input(dos::Stream* /*current*/, const char* prompt) {
                 close_input();
                 if (dos::Stream* opened = dos::fopen(name, "rt")) {
                     g_input = opened;
+                    g_input_name = shown_name(name);
                     break;
                 }
             }
@@ -266,6 +269,12 @@ void fill_ahead(const Sequence* sequence) {
             if (open_next_input(nullptr, kNextInputPrompt) == nullptr) break;
         }
         std::size_t got = dos::fread(g_ahead + g_held, 1, g_room - 1 - g_held, g_input);
+        // A read that failed (the critical-error prompt answered Fail or Ignore) is no end of
+        // the file: going on would give a shortened output as if it were whole.
+        if (dos::ferror(g_input)) {
+            message("\nError reading input file %s\n", g_input_name.c_str());
+            exit_program(1, false);
+        }
         char* end = g_ahead + g_held + got;
         for (char* nul = g_ahead + g_held;
              (nul = static_cast<char*>(std::memchr(nul, 0, std::size_t(end - nul)))) != nullptr;) {

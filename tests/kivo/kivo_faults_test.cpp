@@ -161,4 +161,20 @@ TEST_F(KivoFaults, FreeSpaceIsTheExactFigure) {
     EXPECT_EQ(fs::file_size(dir_ / "d/out.txt"), 99600u);
 }
 
+TEST_F(KivoFaults, ReadErrorOnADictionaryEndsTheRunAndKeepsTheOldOutput) {
+    // The read fails at once, or after the first block; the prompt is answered Fail or Ignore.
+    put("old.txt", "old\n");
+    for (const char* rule : {"read:small.sfm:allow=fi", "read:small.sfm:after=1:allow=fi"}) {
+        for (const char* answer : {"f", "i"}) {
+            SCOPED_TRACE(std::string(rule) + " " + answer);
+            Result r = kivo({"-s", "-o", "old.txt", "small.sfm"}, std::string("y\n") + answer,
+                            {std::string("YX_FAULT=") + rule});
+            EXPECT_EQ(r.status, 1);
+            EXPECT_TRUE(r.err.ends_with("\nError reading input file small.sfm\n")) << r.err;
+            EXPECT_EQ(file("old.txt"), "old\n");
+            EXPECT_EQ(files_in(dir_), (std::vector<std::string>{"old.txt", "small.sfm"}));
+        }
+    }
+}
+
 } // namespace
