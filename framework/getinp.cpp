@@ -14,6 +14,7 @@
 #include "framework/coseq.h"
 #include "framework/fields.h"
 #include "framework/mshell.h"
+#include "framework/outini.h"
 #include "framework/sqelfind.h"
 #include "framework/sseq.h"
 #include "framework/utilit.h"
@@ -208,6 +209,14 @@ dos::Stream* open_next_input(dos::Stream* /*current*/, const char* prompt) {
                 dos::set_data_on_stdin(true);
                 break;
             }
+            dos::FileId id;
+            if (dos::file_id(name, id) && is_output_file(id)) {
+                // Reading a file while it is written over would destroy it, or never end.
+                message("%s is an output file; it cannot be an input\n", shown_name(name).c_str());
+                if (console_ended && first) exit_program(1, false);
+                ask();
+                continue;
+            }
             if (dos::access(name, 4) && !dos::is_directory(name)) {
                 close_input();
                 if (dos::Stream* opened = dos::fopen(name, "rt")) {
@@ -242,6 +251,17 @@ dos::Stream* open_next_input(dos::Stream* /*current*/, const char* prompt) {
     }
     if (asked) record_name(name.c_str());
     return g_input;
+}
+
+bool is_input_file(const dos::FileId& id) {
+    dos::FileId open_now;
+    if (g_input != nullptr && dos::handle_file_id(dos::fileno(g_input), open_now) && open_now == id)
+        return true;
+    for (std::int32_t i = 1; input_files != nullptr && i <= input_files->count; ++i) {
+        dos::FileId named;
+        if (dos::file_id(input_files->get<const char>(i), named) && named == id) return true;
+    }
+    return false;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "framework/outini.h"
 
 #include "framework/ask.h"
+#include "framework/getinp.h"
 #include "framework/internal/output_state.h"
 #include "framework/utilit.h"
 #include "platform/dos/devices.h"
@@ -160,6 +161,13 @@ void out_open(int i) {
         }
         // "screen:" is the screen for output 1 only; output 2 is always a file.
         bool device = dos::is_device(name) || (i == 0 && equal_ignoring_case(name, "screen:"));
+        dos::FileId id;
+        if (!device && dos::file_id(name, id) && is_input_file(id)) {
+            // Writing over an input would destroy it before it has been read.
+            message("%s is an input file; it cannot be the output\n", name.c_str());
+            d.name = ask_until_given("Output file? ");
+            continue;
+        }
         if (!device && dos::exists(name)) {
             std::string prompt = name + " exists! Replace it [No]? ";
             if (!ask_yes_no(prompt.c_str(), false)) {
@@ -175,6 +183,16 @@ void out_open(int i) {
         message("Unable to open output file %s\n", name.c_str());
         d.name = ask_until_given("Output file? ");
     }
+}
+
+bool is_output_file(const dos::FileId& id) {
+    for (const OutputSlot& slot : slots) {
+        dos::FileId written;
+        bool open = slot.file || slot.printer;
+        if (open && !slot.name.empty() && dos::file_id(slot.name, written) && written == id)
+            return true;
+    }
+    return false;
 }
 
 void out_open_all() {

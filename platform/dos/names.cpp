@@ -14,6 +14,7 @@
 
 #include "platform/dos/devices.h"
 #include "platform/dos/errors.h"
+#include "platform/dos/files.h"
 #include "platform/dos/internal/dos_internal.h"
 #include "platform/settings.h"
 
@@ -384,6 +385,21 @@ bool exists(std::string_view name) {
 bool is_directory(std::string_view name) {
     struct stat st;
     return stat_name(name, st) && S_ISDIR(st.st_mode);
+}
+
+bool file_id(std::string_view name, FileId& id) {
+    struct stat st;
+    if (device_of(name) != Device::none || !stat_name(name, st)) return false;
+    id = FileId{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+    return true;
+}
+
+bool handle_file_id(int handle, FileId& id) {
+    struct stat st;
+    int fd = host_fd(handle);
+    if (fd < 0 || ::fstat(fd, &st) != 0) return false;
+    id = FileId{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+    return true;
 }
 
 bool access(std::string_view name, int mode) {

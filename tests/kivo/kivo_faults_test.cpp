@@ -177,4 +177,51 @@ TEST_F(KivoFaults, ReadErrorOnADictionaryEndsTheRunAndKeepsTheOldOutput) {
     }
 }
 
+TEST_F(KivoFaults, AnOutputThatIsAnInputIsRefused) {
+    // The same file by its name, through a link, by the case-insensitive lookup, as the
+    // second input of a list, and as standard input: refused before the replace question;
+    // with no other name at the end of input the run ends with status 1.
+    const std::string dict = file("small.sfm");
+    fs::create_symlink("small.sfm", dir_ / "link.sfm");
+    put("b.sfm", "\\w b\n\\d x\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string shown;
+    } cases[] = {
+        {{"-s", "-o", "small.sfm", "small.sfm"}, "small.sfm"},
+        {{"-s", "-o", "link.sfm", "small.sfm"}, "link.sfm"},
+        {{"-s", "-o", "SMALL.SFM", "small.sfm"}, "SMALL.SFM"},
+        {{"-s", "-o", "b.sfm", "small.sfm", "b.sfm"}, "b.sfm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Result r = kivo(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.starts_with(c.shown + " is an input file; it cannot be the output\n"
+                                                "Output file? "))
+            << r.err;
+        EXPECT_EQ(file("small.sfm"), dict);
+        EXPECT_EQ(file("b.sfm"), "\\w b\n\\d x\n");
+    }
+    // Standard input (replies then come from the terminal, and there is none here).
+    Result in = run_in(dir_, {kKivo, "-s", "-o", ".stdin", "-"}, dict, {});
+    EXPECT_EQ(in.status, 1);
+    EXPECT_TRUE(in.err.starts_with(".stdin is an input file; it cannot be the output\n")) << in.err;
+
+    // Another name given: the run goes on into it.
+    Result other = kivo({"-s", "-o", "small.sfm", "small.sfm"}, "out.txt\n");
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_TRUE(strip_cr(file("out.txt")).starts_with("\\w fruit; tree;wood\n"));
+    EXPECT_EQ(file("small.sfm"), dict);
+
+    // An input asked for later that is the output being written over is refused too.
+    put("out.txt", "\\w old\n\\d x\n");
+    Result later = kivo({"-s", "-o", "out.txt"}, "small.sfm\ny\nout.txt\n\n");
+    EXPECT_EQ(later.status, 0) << later.err;
+    EXPECT_NE(later.err.find("out.txt is an output file; it cannot be an input\n"),
+              std::string::npos)
+        << later.err;
+    EXPECT_EQ(strip_cr(file("out.txt")).find("old"), std::string::npos);
+}
+
 } // namespace
