@@ -7,6 +7,7 @@
 #include "ansq/questions.h"
 #include "ansq/reader.h"
 #include "ansq/writer.h"
+#include "platform/dos/memory.h"
 #include "platform/dos/program.h"
 
 namespace ansq {
@@ -89,6 +90,10 @@ bool write_answer_file(const Answers& a, const std::string& name) {
 }
 
 int run_questionnaire(int, char**) {
+    dos::heap_take_new([] {
+        say("\nOut of memory.  No answer file was written.\n");
+        quit(1);
+    });
     say("\n\nAnswer File Questions\n");
     say("Version 2.0b, October 1988, of the YX suite\n\n\n");
     Answers a;

@@ -8,6 +8,7 @@
 #include "kivo/settings.h"
 #include "platform/dos/breaks.h"
 #include "platform/dos/environment.h"
+#include "platform/dos/memory.h"
 #include "platform/dos/program.h"
 #include "platform/dos/streams.h"
 #include "printfont/prt.h"
@@ -135,6 +136,8 @@ int kivo_main(int argc, char** argv) {
         exit_program(1, false);
     }
     tag_free(probe, "KIVO", __LINE__);
+    // From here on the strings and lists of the library come from the counted heap too.
+    dos::heap_take_new([] { out_of_memory("\nOut of memory\n"); });
 
     std::string charsets = sf_find_file("CHARSETS.BIN");
     if (charsets.empty()) charsets = dos::program_path();

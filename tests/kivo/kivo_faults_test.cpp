@@ -2,90 +2,28 @@
 // answer files and dictionaries. Nothing may be lost, and no failure may end with status 0.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/deadline_run.h"
 #include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using test_support::files_in;
 using test_support::read_file;
+using test_support::Result;
+using test_support::run_in;
 using test_support::write_file;
 
 std::string strip_cr(std::string text) {
     std::erase(text, '\r');
     return text;
-}
-
-struct Result {
-    int status = -1; // exit status; 128 + N after signal N; -2 when the deadline passed
-    std::string out; // standard output
-    std::string err; // standard error, without CRs
-};
-
-// Runs `argv` in `dir` with `input` on standard input and `env` ("NAME=value") added to the
-// environment; ends it after `seconds`.
-Result run_in(const fs::path& dir, const std::vector<std::string>& argv, const std::string& input,
-              const std::vector<std::string>& env, int seconds = 60) {
-    write_file(dir / ".stdin", input);
-    pid_t child = ::fork();
-    if (child == 0) {
-        if (::chdir(dir.c_str()) != 0) ::_exit(126);
-        int in = ::open(".stdin", O_RDONLY);
-        int out = ::open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = ::open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        ::setenv("YX_DISPLAY", "headless", 1);
-        for (const std::string& e : env) {
-            std::size_t eq = e.find('=');
-            ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-        }
-        std::signal(SIGPIPE, SIG_DFL);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
-    Result r;
-    int raw = 0;
-    for (int waited = 0;; waited += 10) {
-        if (::waitpid(child, &raw, WNOHANG) == child) break;
-        if (waited >= seconds * 1000) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &raw, 0);
-            r.status = -2;
-            break;
-        }
-        ::usleep(10000);
-    }
-    if (r.status != -2) r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    r.out = read_file(dir / ".stdout");
-    r.err = strip_cr(read_file(dir / ".stderr"));
-    for (const char* f : {".stdin", ".stdout", ".stderr"})
-        fs::remove(dir / f);
-    return r;
-}
-
-// The regular files of a directory, by name.
-std::vector<std::string> files_in(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 const std::string kKivo = YX_BIN_DIR "/kivo";
@@ -222,6 +160,68 @@ TEST_F(KivoFaults, AnOutputThatIsAnInputIsRefused) {
               std::string::npos)
         << later.err;
     EXPECT_EQ(strip_cr(file("out.txt")).find("old"), std::string::npos);
+}
+
+TEST_F(KivoFaults, EveryAllocationThatFailsEndsTheRunWithAMessage) {
+    // Allocation n fails, for every n until the run gets through: each ends with status 1 and
+    // a message about memory, and leaves the old output as it was and no other file.
+    put("full.ans", "\\cseq 1 0\n\\m a b c d e f g h i j k l m n o p q r s t u v w x y z\n"
+                    "\\rkey \\w\n\\rsel\n\\l b\n\\h d\n\\s 0 \\p n\n\\ford \\w \\d\n"
+                    "\\drev \\w 59\n\\b \\d \\p\n\\a \\x\n"
+                    "\\out 0 old.txt \\w \\c \\r 79 0 3 0 0\n\\h Page\n"
+                    "\\out 1 two.txt \\w \\c \\r 79 0 0 0 0\n\\h Second\n");
+    put("old.txt", "old\n");
+    const std::vector<std::string> before = files_in(dir_);
+    struct Case {
+        std::vector<std::string> args;
+        std::string replies;
+    } cases[] = {
+        {{"-a", "full.ans", "small.sfm"}, "y\n"},
+        {{"-s", "-f", "PC437.FNT", "-o", "old.txt", "small.sfm"}, "y\n"},
+    };
+    for (const Case& c : cases) {
+        int n = 1;
+        for (; n < 5000; ++n) {
+            SCOPED_TRACE(c.args[1] + " allocation " + std::to_string(n));
+            Result r = kivo(c.args, c.replies, {"YX_HEAP_FAIL=" + std::to_string(n)});
+            if (r.status == 0) break;
+            ASSERT_EQ(r.status, 1) << r.err;
+            EXPECT_NE(r.err.find("memory"), std::string::npos) << r.err;
+            EXPECT_EQ(file("old.txt"), "old\n");
+            EXPECT_EQ(files_in(dir_), before);
+        }
+        EXPECT_GT(n, 100) << c.args[1]; // the sweep reached the run, not just its start
+        put("old.txt", "old\n");
+        fs::remove(dir_ / "two.txt");
+    }
+}
+
+TEST_F(KivoFaults, MemoryExhaustionEndsTheRunWithAMessage) {
+    // One record of 30 MB: its copies (the record, the joined record written) do not fit in
+    // 100 MB, whether a heap budget says so or the address space is limited. The sanitizers'
+    // shadow memory fits in no address-space limit: a sanitizer build tries the budget only.
+    std::string words;
+    for (int i = 0; i < 6'000'000; ++i)
+        words += "word ";
+    put("big.sfm", "\\w head\n\\d " + words + "\n");
+    put("old.txt", "old\n");
+    std::vector<std::vector<std::string>> runs = {{kKivo, "-s", "-o", "old.txt", "big.sfm"}};
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define YX_TEST_ADDRESS_SANITIZER
+#endif
+#endif
+#if !defined(YX_TEST_ADDRESS_SANITIZER)
+    runs.push_back({"prlimit", "--as=100000000", kKivo, "-s", "-o", "old.txt", "big.sfm"});
+#endif
+    for (const auto& args : runs) {
+        SCOPED_TRACE(args[0]);
+        Result r = run_in(dir_, args, "y\n", {"YX_HEAP=100000000"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.ends_with("\nOut of memory\n")) << r.err;
+        EXPECT_TRUE(file("old.txt") == "old\n");
+        EXPECT_EQ(files_in(dir_), (std::vector<std::string>{"big.sfm", "old.txt", "small.sfm"}));
+    }
 }
 
 } // namespace
