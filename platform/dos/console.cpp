@@ -305,6 +305,12 @@ int con_getch() {
     return c;
 }
 
+void key_answer_done() {
+    if (!g_pending_keys.empty() || g_source || tty() >= 0 || g_data_on_stdin) return;
+    for (int c = fgetc(std_in()); c != kEof && c != '\n'; c = fgetc(std_in())) {
+    }
+}
+
 int con_getche() {
     int c = con_getch();
     if (c != 0 && c != 0x1A) {
