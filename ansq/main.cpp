@@ -33,10 +33,10 @@ void read_previous_file(Answers& a) {
         ask_text(name, "\n  Previous answer file", "None");
         if (name.empty()) return;
         std::string text;
-        if (!read_text_file(name, text)) {
-            say("    %s not found\n", name.c_str());
-            continue;
-        }
+        FileRead got = read_text_file(name, text);
+        if (got == FileRead::not_found) say("    %s not found\n", name.c_str());
+        say_not_read(name, got);
+        if (got != FileRead::ok) continue;
         ReadResult r = read_answer_text(text, a);
         if (!r.ok) {
             say("    Unrecognized symbol: %s\n", r.bad_token.c_str());

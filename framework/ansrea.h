@@ -14,9 +14,27 @@ struct OutputDescriptor;
 
 // The fields of the family's answer files, in the order of a handler table.
 enum AnswerField {
-    field_cseq, field_matc, field_clas, field_iseg, field_wsel, field_mcng, field_fsel,
-    field_ford, field_ffrm, field_rsel, field_rkey, field_tidx, field_inp,  field_ifil,
-    field_out,  field_wlis, field_conc, field_wprt, field_sort, field_drev, field_fnt,
+    field_cseq,
+    field_matc,
+    field_clas,
+    field_iseg,
+    field_wsel,
+    field_mcng,
+    field_fsel,
+    field_ford,
+    field_ffrm,
+    field_rsel,
+    field_rkey,
+    field_tidx,
+    field_inp,
+    field_ifil,
+    field_out,
+    field_wlis,
+    field_conc,
+    field_wprt,
+    field_sort,
+    field_drev,
+    field_fnt,
     answer_field_count
 };
 extern const std::array<const char*, answer_field_count> answer_field_names;
@@ -76,8 +94,17 @@ private:
 };
 
 // Reads the answer file `name` with `handlers`: 1 when it cannot be opened (nothing
-// reported), 0 when it was read without error, 2 when at least one error was reported.
+// reported), 0 when it was read without error, 2 when at least one error was reported (a file
+// that cannot be read to its end, or is larger than kLargestSettingsFile, among them).
 int read_answer_file(const std::string& name, const FieldHandlers& handlers);
+
+// The largest answer file or list of input names read: anything larger is no such file (and
+// a device that never ends, such as /dev/zero, is not read for ever).
+constexpr std::size_t kLargestSettingsFile = 1 << 20;
+
+enum class TextRead { ok, cannot_open, read_error, too_large };
+// Reads the whole of a small text file (answer file, list of input names) in text mode.
+TextRead read_settings_file(const std::string& name, std::string& text);
 // The same for an answer file already in memory (its text as a text-mode stream gives it).
 int read_answer_text(std::string text, const std::string& name, const FieldHandlers& handlers);
 

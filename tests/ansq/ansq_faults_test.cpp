@@ -68,4 +68,35 @@ TEST_F(AnsqFaults, EveryAllocationThatFailsEndsWithoutWriting) {
     }
 }
 
+TEST_F(AnsqFaults, PreviousAnswerFilesThatCannotBeReadWholeAreAskedForAgain) {
+    // A device that never ends, and a read fault answered Fail: reported, and the name asked
+    // for again (no hang: a short deadline); then the defaults go on to a whole answer file.
+    write_file(dir_ / "prev.ans", "\\id kept\n");
+    struct Case {
+        std::string answer; // to "Previous answer file", and to the prompt of the fault
+        std::string env;
+        std::string said;
+    } cases[] = {
+        {"/dev/zero\n", "YX_NONE=", "    /dev/zero is larger than 1048576 bytes\n"},
+        {"prev.ans\nf\n", "YX_FAULT=read:prev.ans:allow=f", "    Error reading prev.ans\n"},
+    };
+    std::string expected;
+    for (char ch : read_file(cases_dir / "reversal_defaults.ans"))
+        expected += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env);
+        std::string answers = script("reversal_defaults");
+        answers.insert(answers.find('\n') + 1, c.answer);
+        Result r = run_in(dir_, {YX_BIN_DIR "/ansq"}, answers, {"YX_STDIO_CRLF=0", c.env}, 10);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find(c.said + "\n  Previous answer file [None]? "), std::string::npos)
+            << r.out;
+        EXPECT_EQ(read_file(dir_ / "out.ans"), expected);
+        // Each answer went to its question: the answer-file name was asked once.
+        std::size_t first = r.out.find("Answer file name");
+        EXPECT_EQ(r.out.find("Answer file name", first + 1), std::string::npos) << r.out;
+        fs::remove(dir_ / "out.ans");
+    }
+}
+
 } // namespace

@@ -224,4 +224,59 @@ TEST_F(KivoFaults, MemoryExhaustionEndsTheRunWithAMessage) {
     }
 }
 
+TEST_F(KivoFaults, AnswerFilesAndListsThatCannotBeReadWholeAreRefused) {
+    // A device that never ends, a regular file over the bound, and a read fault answered
+    // Fail: each is reported and ends the run with status 1 (no hang: a short deadline).
+    put("big.ans", "\\rsel\n" + std::string(2 << 20, ' ') + "\n");
+    put("t.ans", "\\rsel\n\\s 0 \\w cat\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string env;
+        std::string said;
+    } cases[] = {
+        {{"-a", "/dev/zero", "small.sfm"},
+         "",
+         "Answer file /dev/zero is larger than 1048576 bytes\n"
+         "A problem occured in processing /dev/zero.\n"},
+        {{"-a", "big.ans", "small.sfm"}, "", "Answer file big.ans is larger than 1048576 bytes\n"},
+        {{"-a", "t.ans", "small.sfm"},
+         "YX_FAULT=read:t.ans:allow=f",
+         "Error reading answer file t.ans\n"},
+        {{"-i", "/dev/zero"},
+         "",
+         "File /dev/zero is larger than 1048576 bytes: no list of input files\n"},
+        {{"-i", "t.ans"}, "YX_FAULT=read:t.ans:allow=f", "Error reading file t.ans\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.env);
+        std::vector<std::string> args = {kKivo, "-s", "-o", "out.txt"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Result r = run_in(dir_, args, "f", {c.env.empty() ? "YX_NONE=" : c.env}, 10);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_FALSE(exists("out.txt"));
+    }
+}
+
+TEST_F(KivoFaults, CriticalErrorPromptTakesOneAnswerALine) {
+    // A piped answer takes its whole line: the next question gets the next line, asked once.
+    Result r = kivo({"-s", "-o", "out.txt", "small.sfm"}, "fail\nnext.txt\n",
+                    {"YX_FAULT=create:out.txt:count=1"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "Write protect error writing drive C\nAbort, Retry, Ignore, Fail?f\n"
+                     "Unable to open output file out.txt\nOutput file? ");
+    EXPECT_TRUE(strip_cr(file("next.txt")).starts_with("\\w fruit; tree;wood\n"));
+
+    // At the end of the input the answer is Abort, asked once: what the exit routine still
+    // writes fails without another question.
+    for (const char* rule : {"write:out.txt", "write:C:"}) {
+        SCOPED_TRACE(rule);
+        Result end =
+            kivo({"-s", "-o", "out.txt", "small.sfm"}, "", {std::string("YX_FAULT=") + rule});
+        EXPECT_EQ(end.status, 1);
+        EXPECT_EQ(end.err, "Write protect error writing drive C\nAbort, Retry, Ignore, Fail?\n");
+        EXPECT_FALSE(exists("out.txt"));
+    }
+}
+
 } // namespace
