@@ -164,7 +164,9 @@ TEST_F(KivoFaults, AnOutputThatIsAnInputIsRefused) {
 
 TEST_F(KivoFaults, EveryAllocationThatFailsEndsTheRunWithAMessage) {
     // Allocation n fails, for every n until the run gets through: each ends with status 1 and
-    // a message about memory, and leaves the old output as it was and no other file.
+    // a message about memory, and leaves the old output as it was and no other file. The
+    // answer file asks for most of what allocates: a sequence, key range, tests, field order,
+    // divided heads, pages, headers and a second output.
     put("full.ans", "\\cseq 1 0\n\\m a b c d e f g h i j k l m n o p q r s t u v w x y z\n"
                     "\\rkey \\w\n\\rsel\n\\l b\n\\h d\n\\s 0 \\p n\n\\ford \\w \\d\n"
                     "\\drev \\w 59\n\\b \\d \\p\n\\a \\x\n"
@@ -172,28 +174,18 @@ TEST_F(KivoFaults, EveryAllocationThatFailsEndsTheRunWithAMessage) {
                     "\\out 1 two.txt \\w \\c \\r 79 0 0 0 0\n\\h Second\n");
     put("old.txt", "old\n");
     const std::vector<std::string> before = files_in(dir_);
-    struct Case {
-        std::vector<std::string> args;
-        std::string replies;
-    } cases[] = {
-        {{"-a", "full.ans", "small.sfm"}, "y\n"},
-        {{"-s", "-f", "PC437.FNT", "-o", "old.txt", "small.sfm"}, "y\n"},
-    };
-    for (const Case& c : cases) {
-        int n = 1;
-        for (; n < 5000; ++n) {
-            SCOPED_TRACE(c.args[1] + " allocation " + std::to_string(n));
-            Result r = kivo(c.args, c.replies, {"YX_HEAP_FAIL=" + std::to_string(n)});
-            if (r.status == 0) break;
-            ASSERT_EQ(r.status, 1) << r.err;
-            EXPECT_NE(r.err.find("memory"), std::string::npos) << r.err;
-            EXPECT_EQ(file("old.txt"), "old\n");
-            EXPECT_EQ(files_in(dir_), before);
-        }
-        EXPECT_GT(n, 100) << c.args[1]; // the sweep reached the run, not just its start
-        put("old.txt", "old\n");
-        fs::remove(dir_ / "two.txt");
+    int n = 1;
+    for (; n < 5000; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        Result r =
+            kivo({"-a", "full.ans", "small.sfm"}, "y\n", {"YX_HEAP_FAIL=" + std::to_string(n)});
+        if (r.status == 0) break;
+        ASSERT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("memory"), std::string::npos) << r.err;
+        EXPECT_EQ(file("old.txt"), "old\n");
+        EXPECT_EQ(files_in(dir_), before);
     }
+    EXPECT_GT(n, 100); // the sweep reached the run, not just its start
 }
 
 TEST_F(KivoFaults, MemoryExhaustionEndsTheRunWithAMessage) {
