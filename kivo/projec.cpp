@@ -7,9 +7,11 @@
 
 namespace {
 
-// The text of a field after its marker (from the white-space character that ends it).
-const char* after_marker(const char* field) {
-    return field + marker_of(field).size();
+// The text of a field after its marker and the white-space character that ends the marker
+// (which is no divider, even when the divider is a space or a tab).
+const char* field_text(const char* field) {
+    const char* end = field + marker_of(field).size();
+    return *end != '\0' ? end + 1 : end;
 }
 
 char* make_piece(const std::string& marker, const char* text, std::size_t length, bool newline) {
@@ -111,7 +113,7 @@ const Record* Projection::next(const Record& record, const ProjectionRules& rule
 
     // The head, cut at the first divider of its text (never inside its marker).
     const char* divider_at = nullptr;
-    if (rules.divider != 0) divider_at = std::strchr(after_marker(field), rules.divider);
+    if (rules.divider != 0) divider_at = std::strchr(field_text(field), rules.divider);
     if (divider_at != nullptr) {
         std::size_t length = std::size_t(divider_at - field);
         piece_ = kivo_heap::alloc_text(length + 2);

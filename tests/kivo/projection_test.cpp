@@ -20,7 +20,8 @@ struct Rules {
 // Runs the reversal of one record and returns each reversed record as its fields joined.
 std::vector<std::string> reverse(const std::vector<std::string>& fields, Rules rules) {
     Record record;
-    for (const std::string& f : fields) record.push_back(strdup(f.c_str()));
+    for (const std::string& f : fields)
+        record.push_back(strdup(f.c_str()));
     sort_marker_changes(rules.changes);
     change_markers(record, rules.changes);
     std::vector<std::string> out;
@@ -28,10 +29,12 @@ std::vector<std::string> reverse(const std::vector<std::string>& fields, Rules r
     while (const Record* r = projection.next(record, rules.projection)) {
         order_fields(projection.output(), rules.field_order);
         std::string joined;
-        for (const char* f : *r) joined += f;
+        for (const char* f : *r)
+            joined += f;
         out.push_back(joined);
     }
-    for (char* f : record) std::free(f);
+    for (char* f : record)
+        std::free(f);
     return out;
 }
 
@@ -56,6 +59,17 @@ TEST(Projection, DividerInsideTheMarkerDoesNotCut) {
     rules.projection = {"\\ge", 'g', {"\\lx"}, {}};
     EXPECT_EQ(reverse({"\\lx a\n", "\\ge bag\n"}, rules),
               (std::vector<std::string>{"\\ge ba\n\\lx a\n", "\\ge \n\\lx a\n"}));
+}
+
+TEST(Projection, DividerThatIsTheWhiteSpaceAfterTheMarker) {
+    // The white-space character that ends the marker is no divider: no empty first head.
+    Rules rules;
+    rules.projection.divider = ' ';
+    EXPECT_EQ(reverse({"\\w A\n", "\\d a b c\n"}, rules),
+              (std::vector<std::string>{"\\w a\n\\d A\n", "\\w b\n\\d A\n", "\\w c\n\\d A\n"}));
+    rules.projection.divider = '\t';
+    EXPECT_EQ(reverse({"\\w A\n", "\\d\ta\tb\n"}, rules),
+              (std::vector<std::string>{"\\w\ta\n\\d A\n", "\\w b\n\\d A\n"}));
 }
 
 TEST(Projection, BeforeFieldsTakeTheNearest) {
@@ -116,9 +130,10 @@ TEST(MarkerChange, RenamesInPlaceOrRebuilds) {
     std::vector<std::string> got(record.begin(), record.end());
     // Of two pairs for \dn the later one wins; a field that is only its marker becomes the new
     // marker only.
-    EXPECT_EQ(got, (std::vector<std::string>{"\\gloss a\n", "\\lx b\n", "\\fr c\n", "\\fr",
-                                             "\\ps n\n"}));
-    for (char* f : record) std::free(f);
+    EXPECT_EQ(
+        got, (std::vector<std::string>{"\\gloss a\n", "\\lx b\n", "\\fr c\n", "\\fr", "\\ps n\n"}));
+    for (char* f : record)
+        std::free(f);
 }
 
 TEST(MarkerChange, EmptyListChangesNothing) {
@@ -126,8 +141,7 @@ TEST(MarkerChange, EmptyListChangesNothing) {
     rules.changes.clear();
     rules.projection.before_markers = {"\\w"};
     rules.projection.reversal_marker = "\\d";
-    EXPECT_EQ(reverse({"\\w A\n", "\\d X\n"}, rules),
-              (std::vector<std::string>{"\\d X\n\\w A\n"}));
+    EXPECT_EQ(reverse({"\\w A\n", "\\d X\n"}, rules), (std::vector<std::string>{"\\d X\n\\w A\n"}));
 }
 
 // A field string that cannot be allocated ends the run with a message and status 1, rather
