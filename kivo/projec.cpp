@@ -58,6 +58,8 @@ void Projection::find_heads(const Record& record, const ProjectionRules& rules) 
     }
     heads_count_ = n;
     next_head_ = 0;
+    before_scanned_ = 1;
+    nearest_.assign(rules.before_markers.size(), 0);
 }
 
 void Projection::carry(char* field, const ProjectionRules& rules) {
@@ -131,14 +133,14 @@ const Record* Projection::next(const Record& record, const ProjectionRules& rule
     }
 
     // The nearest field before the head with each marker.
-    for (const std::string& marker : rules.before_markers) {
-        for (std::size_t i = head - 1; i >= 1; --i) {
-            if (field_has_marker(record[i - 1], marker)) {
-                carry(record[i - 1], rules);
-                break;
-            }
-        }
+    const std::size_t markers = rules.before_markers.size();
+    for (; before_scanned_ < head; ++before_scanned_) {
+        const char* f = record[before_scanned_ - 1];
+        for (std::size_t k = 0; k < markers; ++k)
+            if (field_has_marker(f, rules.before_markers[k])) nearest_[k] = before_scanned_;
     }
+    for (std::size_t k = 0; k < markers; ++k)
+        if (nearest_[k] != 0) carry(record[nearest_[k] - 1], rules);
 
     // Fields after the head up to the next head; a field with the k-th marker directly followed
     // by one with the (k-1)-th is carried after it.
