@@ -112,6 +112,17 @@ bool open_name(int i, OutputSlot& slot, const std::string& name) {
     return true;
 }
 
+// True when the font file, found as the printer-font library finds it, begins with the
+// validity code of compiled fonts.
+bool has_compiled_font_code(const std::string& name) {
+    std::string path = find_library_file(name);
+    if (path.empty()) path = find_library_file(name + ".FNT");
+    dos::StreamPtr f(path.empty() ? nullptr : dos::fopen(path, "rb"));
+    unsigned char code[2] = {0, 0};
+    if (!f || dos::fread(code, 1, 2, f.get()) != 2) return false;
+    return (code[0] | code[1] << 8) == prt_font_validity;
+}
+
 } // namespace
 
 bool prt_font_loaded = false;
@@ -128,9 +139,18 @@ bool load_fonts() {
         return true;
     }
     int code = prt_error();
-    if (code == PRT_BAD_VALIDITY && sf_load_font(nullptr, font_file->c_str())) {
-        screen_font_mode = true;
-        return true;
+    if (code == PRT_BAD_VALIDITY) {
+        if (sf_load_font(nullptr, font_file->c_str())) {
+            screen_font_mode = true;
+            return true;
+        }
+        // No printer font and no screen font either: a file without the compiled fonts'
+        // validity code (a bad or too large .CHR) was meant as a screen font, and gets the
+        // screen-font library's message.
+        if (!has_compiled_font_code(*font_file)) {
+            print_screen_font_error(sf_error());
+            return false;
+        }
     }
     print_printer_font_error(code);
     return false;

@@ -271,4 +271,31 @@ TEST_F(KivoFaults, CriticalErrorPromptTakesOneAnswerALine) {
     }
 }
 
+TEST_F(KivoFaults, ScreenFontsThatCannotBeLoadedGetTheScreenFontMessages) {
+    // A font file that is neither font: the screen-font library's text for a file without the
+    // compiled fonts' validity code, the printer-font library's for one with it. Then the
+    // font file is asked for again; none is given, and the run goes on without one.
+    const std::string damaged_printer_font = std::string("\x3e\x04\x01\x02", 4);
+    struct Case {
+        std::string bytes;
+        std::string said;
+    } cases[] = {
+        {"not a font\xfe\x01", "File given was not a valid screen font file\n"},
+        {"\xfe"
+         "a\xfd" +
+             std::string(30000, 'x'),
+         "Not enough memory to load screen font file\n"},
+        {damaged_printer_font, "Incorrect validity code on printer font file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        put("BAD.CHR", c.bytes);
+        fs::remove(dir_ / "out.txt");
+        Result r = kivo({"-s", "-f", "BAD.CHR", "-o", "out.txt", "small.sfm"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, c.said + "Compiled font file? ");
+        EXPECT_TRUE(exists("out.txt"));
+    }
+}
+
 } // namespace
