@@ -11,6 +11,7 @@ bool silent = false;
 bool inputs_asked = true;
 std::vector<std::string> input_names;
 std::optional<std::string> font_file;
+const char* program_title = "KIVO: dictionary reversal";
 
 namespace {
 
@@ -50,7 +51,7 @@ void read_input_list(const char* list) {
 } // namespace
 
 void show_banner() {
-    message_text("KIVO: dictionary reversal, version 2.1 of Mar 09 1995\n");
+    message("%s, version 2.1 of Mar 09 1995\n", program_title);
     message_text("One of the YX programs for the analysis of standard-format text\n");
 }
 

@@ -9,10 +9,12 @@
 #include <vector>
 
 // Settings that the command line, the answer file and the prompts fill.
-extern bool silent;                       // -s: no banner, font, progress or summary lines
-extern bool inputs_asked;           // input names are asked for at the terminal
+extern bool silent;       // -s: no banner, font, progress or summary lines
+extern bool inputs_asked; // input names are asked for at the terminal
 extern std::vector<std::string> input_names;
 extern std::optional<std::string> font_file;
+// The program's name and role, first in its banner ("KIVO: dictionary reversal").
+extern const char* program_title;
 
 // The two banner lines, through the message channel.
 void show_banner();
@@ -21,8 +23,7 @@ void show_banner();
 
 // Reads the options and input names (called with at least one argument). Returns true when
 // -a named an answer file.
-bool parse_command_line(int argc, char** argv, const char* program,
-                        const FieldHandlers& handlers);
+bool parse_command_line(int argc, char** argv, const char* program, const FieldHandlers& handlers);
 // Reads an answer file, asking for another name while the file is not found; an answer file
 // with errors ends the program with status 1.
 void read_answer_file_with_retry(const std::string& name, const FieldHandlers& handlers);

@@ -1,12 +1,8 @@
-// The reversal run once its settings are read: their last touches, and the record loop that
-// reverses every selected record and writes the reversed records to the outputs.
+// KIVO's record loop: every selected input record reversed, and the reversed records written
+// to the outputs.
 #pragma once
 
 #include <cstdint>
-
-// Gives the reader, the key range, the selection and the marker changes their final form,
-// once the command line and the answer file are read and the first input is open.
-void finish_settings();
 
 struct RunCounts {
     std::int32_t selected = 0; // input records that passed the selection ("Records in")

@@ -1,7 +1,7 @@
 // Field-marker change: renames the markers of a record's fields in place.
 #pragma once
 
-#include "kivo/record.h"
+#include "framework/record.h"
 
 #include <string>
 #include <vector>

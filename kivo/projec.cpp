@@ -165,20 +165,3 @@ const Record* Projection::next(const Record& record, const ProjectionRules& rule
     head_index_ = head;
     return &output_record_;
 }
-
-void order_fields(Record& record, const std::vector<std::string>& field_order) {
-    std::size_t p = 0;
-    for (const std::string& marker : field_order) {
-        for (;;) {
-            std::size_t i = p;
-            while (i < record.size() && !field_has_marker(record[i], marker))
-                ++i;
-            if (i == record.size()) break;
-            char* moved = record[i];
-            for (std::size_t j = i; j > p; --j)
-                record[j] = record[j - 1];
-            record[p] = moved;
-            ++p;
-        }
-    }
-}

@@ -3,7 +3,7 @@
 // chosen fields before and after it along.
 #pragma once
 
-#include "kivo/record.h"
+#include "framework/record.h"
 
 #include <string>
 #include <vector>
@@ -54,7 +54,3 @@ private:
     std::size_t before_scanned_ = 1;
     std::vector<std::size_t> nearest_;
 };
-
-// Moves the fields of `record` into the order of `field_order`; fields whose markers are not
-// listed keep their relative order after the ordered ones.
-void order_fields(Record& record, const std::vector<std::string>& field_order);

@@ -9,9 +9,9 @@
 namespace plat {
 
 struct SettingInfo {
-    const char* name;          // the environment variable, e.g. "YX_MACHINE"
-    const char* fallback;      // value used when the variable is unset ("" = none)
-    const char* meaning;       // one line for the README and for diagnostics
+    const char* name;     // the environment variable, e.g. "YX_MACHINE"
+    const char* fallback; // value used when the variable is unset ("" = none)
+    const char* meaning;  // one line for the README and for diagnostics
 };
 
 // The table of all settings, in README order.
@@ -27,4 +27,4 @@ bool setting_given(std::string_view name);
 // The value read as a decimal or 0x-prefixed number; `otherwise` when unset or not a number.
 long long setting_number(std::string_view name, long long otherwise);
 
-}  // namespace plat
+} // namespace plat

@@ -1,9 +1,9 @@
 // Screen-font loading, font selection, file search and the character-set file readers.
 #include "screenfont/font.h"
 
-#include "screenfont/internal/font_format.h"
-#include "screenfont/internal/state.h"
 #include "platform/dos/memory.h"
+#include "screenfont/font_format.h"
+#include "screenfont/internal/state.h"
 #include "screenfont/screen.h"
 
 #include <cstdio>

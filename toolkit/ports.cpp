@@ -204,9 +204,10 @@ void draw_char(const char* p) {
         return;
     }
     std::size_t length = g_current->text_mode == 0 ? 1 : static_cast<std::size_t>(char_length(p));
-    display().text_at(global_x(g_current->pen_x), global_y(g_current->pen_y), p, length,
-                      g_current->text_mode);
-    g_current->pen_x = static_cast<int16_t>(g_current->pen_x + font_char_width());
+    // The pen goes where the library's text cursor went: two cells for a double-width glyph.
+    int end_x = display().text_at(global_x(g_current->pen_x), global_y(g_current->pen_y), p, length,
+                                  g_current->text_mode);
+    g_current->pen_x = static_cast<int16_t>(end_x - g_current->bounds.left);
 }
 
 void draw_text(const char* text) {

@@ -5,7 +5,7 @@
 // Each input becomes one block in slot NUMBER (default 1); a DESCRIPTION is written as the
 // block's description line.
 #include "data/screenfonts/chs_compiler.h"
-#include "screenfont/internal/font_format.h"
+#include "screenfont/font_format.h"
 
 #include <cstdio>
 #include <cstdlib>

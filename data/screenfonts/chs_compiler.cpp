@@ -3,8 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "screenfont/internal/font_format.h"
-#include "screenfont/internal/state.h"
+#include "screenfont/font_format.h"
 
 namespace chs {
 namespace {
@@ -211,7 +210,10 @@ Built build_fnt(const std::vector<FntPart>& parts) {
                 part.name + " is not a usable screen font (error " + std::to_string(r.error) + ")";
             return built;
         }
-        if (!part.description.empty()) sf::detail::put16(&r.block[2], 1);
+        if (!part.description.empty()) {
+            r.block[2] = 1; // the block is followed by its description line
+            r.block[3] = 0;
+        }
         out.push_back(static_cast<unsigned char>(part.number));
         out.insert(out.end(), r.block.begin(), r.block.end());
         if (!part.description.empty()) {

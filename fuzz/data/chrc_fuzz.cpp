@@ -8,7 +8,7 @@
 
 #include "data/screenfonts/chs_compiler.h"
 #include "fuzz/data/synthetic_base.h"
-#include "screenfont/internal/font_format.h"
+#include "screenfont/font_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string source(reinterpret_cast<const char*>(data), size);

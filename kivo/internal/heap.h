@@ -16,6 +16,8 @@ inline char* alloc_text(std::size_t size) {
     if (text == nullptr) out_of_memory("\nOut of memory in reversing a record.\n");
     return text;
 }
-inline void free_text(char* text) { TAG_FREE(text); }
+inline void free_text(char* text) {
+    TAG_FREE(text);
+}
 
 } // namespace kivo_heap

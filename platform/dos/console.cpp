@@ -307,8 +307,9 @@ int con_getch() {
 
 void key_answer_done() {
     if (!g_pending_keys.empty() || g_source || tty() >= 0 || g_data_on_stdin) return;
-    for (int c = fgetc(std_in()); c != kEof && c != '\n'; c = fgetc(std_in())) {
-    }
+    int c = fgetc(std_in());
+    if (c == '\r') c = fgetc(std_in());
+    if (c != '\n' && c != kEof) ungetc(c, std_in());
 }
 
 int con_getche() {

@@ -84,8 +84,9 @@ void hide() {
 State state() {
     MouseState& s = m().mouse;
     if (!s.installed) return {0, 0, 0};
-    if (s.buttons == 0)
-        if (pc::Presenter* p = pc::presenter()) p->idle(pc::Idle::poll);
+    // Every query is an idle point, also with a button held: a program that loops until the
+    // button is released gets the release (and the moves before it) only from the presenter.
+    if (pc::Presenter* p = pc::presenter()) p->idle(pc::Idle::poll);
     return {s.buttons, static_cast<int16_t>(s.x), static_cast<int16_t>(s.y)};
 }
 

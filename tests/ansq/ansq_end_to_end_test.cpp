@@ -6,26 +6,20 @@
 // when ansq is to write out.ans, NAME.ans (lines end in LF here; ansq writes CR LF).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "tests/ansq/answer_scripts.h"
-#include "tests/support/files.h"
+#include "tests/support/support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using test_support::crlf;
 using test_support::read_file;
-using test_support::write_file;
 
 struct Case {
     const char* name;
@@ -34,7 +28,7 @@ struct Case {
     std::vector<const char*> fixtures; // files of cases/ copied into the working directory
     const char* existing;              // fixture copied as out.ans before the run
     const char* written;               // the file NAME.ans is compared with
-    const char* env;                   // settings put before the command, e.g. "YX_DRIVES=..."
+    const char* env;                   // a setting for the run, e.g. "YX_DRIVES=..."
 
     Case(const char* n, int st, std::vector<const char*> s = {}, std::vector<const char*> f = {},
          const char* e = nullptr, const char* w = "out.ans", const char* v = "")
@@ -46,13 +40,16 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::string with_crlf(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
+// ansq with `answers` on standard input in `work`, its messages and questions in `said`.
+test_support::Outcome run_ansq(const fs::path& work, const std::string& answers,
+                               const char* setting = "") {
+    test_support::Program ansq{.argv = {YX_BIN_DIR "/ansq"},
+                               .env = {"YX_STDIO_CRLF=0"},
+                               .cwd = work,
+                               .input = answers,
+                               .merge_error = true};
+    if (*setting) ansq.env.push_back(setting);
+    return test_support::run(ansq);
 }
 
 using ansq_test::answers_of;
@@ -62,26 +59,19 @@ class AnsqCase : public testing::TestWithParam<Case> {};
 
 TEST_P(AnsqCase, WritesTheExpectedAnswerFile) {
     const Case& c = GetParam();
-    fs::path work = fs::temp_directory_path() /
-                    ("ansq_e2e_" + std::string(c.name) + "_" + std::to_string(::getpid()));
-    fs::remove_all(work);
-    fs::create_directories(work);
+    test_support::ScratchDir dir;
+    const fs::path& work = dir.path();
     for (const char* f : c.fixtures)
-        fs::copy_file(cases_dir / f, work / f);
+        dir.copy_in(cases_dir / f);
     std::string before;
     if (c.existing) {
         before = read_file(cases_dir / c.existing);
-        write_file(work / "out.ans", before);
+        dir.write("out.ans", before);
     }
-    write_file(work / "answers.txt",
-               answers_of(read_file(cases_dir / (std::string(c.name) + ".script"))));
-
-    std::string command = "cd '" + work.string() + "' && YX_STDIO_CRLF=0 " + c.env +
-                          " '" YX_BIN_DIR "/ansq' <answers.txt" + " >said.txt 2>&1";
-    int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    std::string said = read_file(work / "said.txt");
-    EXPECT_EQ(WEXITSTATUS(raw), c.status) << said;
+    const test_support::Outcome r =
+        run_ansq(work, answers_of(read_file(cases_dir / (std::string(c.name) + ".script"))), c.env);
+    const std::string& said = r.out;
+    EXPECT_EQ(r.status, c.status) << said;
     for (const char* text : c.said)
         EXPECT_NE(said.find(text), std::string::npos) << text;
 
@@ -89,7 +79,7 @@ TEST_P(AnsqCase, WritesTheExpectedAnswerFile) {
     bool writes = fs::exists(expected);
     if (writes) {
         ASSERT_TRUE(fs::exists(work / c.written)) << said;
-        EXPECT_EQ(read_file(work / c.written), with_crlf(read_file(expected))) << said;
+        EXPECT_EQ(read_file(work / c.written), crlf(read_file(expected))) << said;
     }
     if (c.existing && !(writes && std::string(c.written) == "out.ans")) {
         EXPECT_EQ(read_file(work / "out.ans"), before) << "the existing file was changed";
@@ -99,12 +89,11 @@ TEST_P(AnsqCase, WritesTheExpectedAnswerFile) {
     // Nothing but the answer files is left behind (no temporary files).
     for (const auto& entry : fs::directory_iterator(work)) {
         std::string n = entry.path().filename().string();
-        bool known = n == "out.ans" || n == c.written || n == "answers.txt" || n == "said.txt";
+        bool known = n == "out.ans" || n == c.written;
         for (const char* f : c.fixtures)
             known = known || n == f;
         EXPECT_TRUE(known) << "left behind: " << n;
     }
-    fs::remove_all(work);
 }
 
 // The input ends right after the menu choice, for every program, with and without a previous
@@ -114,30 +103,23 @@ TEST(AnsqEndOfInput, EveryProgramStopsWithoutWriting) {
     for (const char* previous : {"", "prev.ans"}) {
         for (int program = 1; program <= 5; ++program) {
             SCOPED_TRACE(std::to_string(program) + " " + previous);
-            fs::path work = fs::temp_directory_path() / ("ansq_eoi_" + std::to_string(program) +
-                                                         "_" + std::to_string(::getpid()));
-            fs::remove_all(work);
-            fs::create_directories(work);
+            test_support::ScratchDir dir;
+            const fs::path& work = dir.path();
             const std::string old = "\\id kept\r\n";
-            if (*previous) write_file(work / previous, old);
-            write_file(work / "answers.txt", std::to_string(program) + "\n" + previous + "\n");
-            std::string command = "cd '" + work.string() +
-                                  "' && YX_STDIO_CRLF=0 '" YX_BIN_DIR
-                                  "/ansq' <answers.txt >said.txt 2>&1";
-            int raw = std::system(command.c_str());
-            ASSERT_TRUE(WIFEXITED(raw));
-            std::string said = read_file(work / "said.txt");
-            EXPECT_EQ(WEXITSTATUS(raw), 1) << said;
+            if (*previous) dir.write(previous, old);
+            const test_support::Outcome r =
+                run_ansq(work, std::to_string(program) + "\n" + previous + "\n");
+            const std::string& said = r.out;
+            EXPECT_EQ(r.status, 1) << said;
             EXPECT_TRUE(said.ends_with("\nNo reply: end of input.  No answer file was written.\n"))
                 << said;
             size_t files = 0;
             for ([[maybe_unused]] const auto& entry : fs::directory_iterator(work))
                 ++files;
-            EXPECT_EQ(files, *previous ? 3u : 2u) << said;
+            EXPECT_EQ(files, *previous ? 1u : 0u) << said;
             if (*previous) {
                 EXPECT_EQ(read_file(work / previous), old);
             }
-            fs::remove_all(work);
         }
     }
 }
@@ -223,7 +205,7 @@ const Case cases[] = {
     // stays as it was.
     {"write_error_keeps_old_file", 1,
      {"\nError writing answer file.  Try again.\n\n\n  Answer file name? "}, {}, "existing.txt",
-     "out.ans", "YX_DRIVES='C=/,free=100'"},
+     "out.ans", "YX_DRIVES=C=/,free=100"},
     {"file_cannot_be_opened", 0, {"\nCan't open file no_such_directory/out.ans\n"}},
     {"name_end_of_input", 1,
      {"\n  Answer file name? \nNo reply: end of input.  No answer file was written.\n"}},

@@ -2,36 +2,34 @@
 // scripts) without a message, and reverses a small dictionary with it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "tests/ansq/answer_scripts.h"
-#include "tests/support/deadline_run.h"
-#include "tests/support/files.h"
+#include "tests/support/support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using test_support::read_file;
-using test_support::Result;
-using test_support::run_in;
-
 using ansq_test::cases_dir;
+using test_support::crlf;
+using test_support::read_file;
+
+// kivo -s -a answers.ans -o reversed.sfm dict.sfm in `work`.
+test_support::Outcome reverse(const fs::path& work) {
+    return test_support::run(
+        {.argv = {YX_BIN_DIR "/kivo", "-s", "-a", "answers.ans", "-o", "reversed.sfm", "dict.sfm"},
+         .cwd = work,
+         .merge_error = true});
+}
 
 TEST(AnsqWithKivo, KivoReadsEveryReversalAnswerFileWithoutAMessage) {
-    fs::path work = fs::temp_directory_path() / ("ansq_kivo_" + std::to_string(::getpid()));
-    fs::remove_all(work);
-    fs::create_directories(work);
+    test_support::ScratchDir work;
     // Some answer files name the font IPA.FNT; any font of the build stands in for it.
-    fs::copy_file(fs::path(YX_BIN_DIR) / "PHONETIC.FNT", work / "IPA.FNT");
-    fs::copy_file(cases_dir / "small_dictionary.sfm", work / "dict.sfm");
+    work.copy_in(fs::path(YX_BIN_DIR) / "PHONETIC.FNT", "IPA.FNT");
+    work.copy_in(cases_dir / "small_dictionary.sfm", "dict.sfm");
 
     int checked = 0;
     for (const auto& entry : fs::directory_iterator(cases_dir)) {
@@ -44,48 +42,29 @@ TEST(AnsqWithKivo, KivoReadsEveryReversalAnswerFileWithoutAMessage) {
         SCOPED_TRACE(p.filename().string());
         ++checked;
 
-        std::string crlf;
-        for (char c : text) {
-            if (c == '\n') crlf += '\r';
-            crlf += c;
-        }
-        std::ofstream(work / "answers.ans", std::ios::binary) << crlf;
+        work.write("answers.ans", crlf(text));
         fs::remove(work / "reversed.sfm");
-        std::string command = "cd '" + work.string() +
-                              "' && '" YX_BIN_DIR
-                              "/kivo' -s -a answers.ans -o reversed.sfm dict.sfm </dev/null "
-                              ">said.txt 2>&1";
-        int raw = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(raw));
-        EXPECT_EQ(WEXITSTATUS(raw), 0);
-        EXPECT_EQ(read_file(work / "said.txt"), "");
-        EXPECT_TRUE(fs::exists(work / "reversed.sfm"));
+        const test_support::Outcome r = reverse(work.path());
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(work.exists("reversed.sfm"));
     }
     EXPECT_GE(checked, 5) << "the reversal cases were not found";
-    fs::remove_all(work);
 }
 
 // The answer file with a divider, fields before and after and a field order, as KIVO applies it.
 TEST(AnsqWithKivo, DividerFieldsAndOrderReachTheReversal) {
-    fs::path work = fs::temp_directory_path() / ("ansq_kivo_divider_" + std::to_string(::getpid()));
-    fs::remove_all(work);
-    fs::create_directories(work);
-    fs::copy_file(cases_dir / "reversal_divider_fields_order.ans", work / "answers.ans");
-    fs::copy_file(cases_dir / "small_dictionary.sfm", work / "dict.sfm");
-    std::string command = "cd '" + work.string() +
-                          "' && '" YX_BIN_DIR
-                          "/kivo' -s -a answers.ans -o reversed.sfm dict.sfm </dev/null "
-                          ">said.txt 2>&1";
-    int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 0) << read_file(work / "said.txt");
+    test_support::ScratchDir work;
+    work.copy_in(cases_dir / "reversal_divider_fields_order.ans", "answers.ans");
+    work.copy_in(cases_dir / "small_dictionary.sfm", "dict.sfm");
+    const test_support::Outcome r = reverse(work.path());
+    EXPECT_EQ(r.status, 0) << r.out;
     const char* expected = "\\w lump\r\n\\d bola\r\n\\ps n\r\n\\ex a bola on the arm\r\n\r\n"
                            "\\w tumor\r\n\\d bola\r\n\\ps n\r\n\\ex a bola on the arm\r\n\r\n"
                            "\\w to run\r\n\\d kasa\r\n\\ps v\r\n\r\n"
                            "\\w table\r\n\\d mesa\r\n\\ps n\r\n\r\n"
                            "\\w board\r\n\\d mesa\r\n\\ps n\r\n\r\n";
-    EXPECT_EQ(read_file(work / "reversed.sfm"), expected);
-    fs::remove_all(work);
+    EXPECT_EQ(work.read("reversed.sfm"), expected);
 }
 
 // One answer script for each section of the reversal questionnaire, changed once: KIVO runs
@@ -289,11 +268,8 @@ out.ans
 // clang-format on
 
 TEST(AnsqWithKivo, EverySectionOfTheReversalQuestionsGivesAFileKivoRuns) {
-    fs::path work =
-        fs::temp_directory_path() / ("ansq_kivo_sections_" + std::to_string(::getpid()));
-    fs::remove_all(work);
-    fs::create_directories(work);
-    fs::copy_file(cases_dir / "small_dictionary.sfm", work / "dict.sfm");
+    test_support::ScratchDir work;
+    work.copy_in(cases_dir / "small_dictionary.sfm", "dict.sfm");
     for (const ReversalScript& c : reversal_scripts) {
         SCOPED_TRACE(c.name);
         std::string answers;
@@ -308,21 +284,25 @@ TEST(AnsqWithKivo, EverySectionOfTheReversalQuestionsGivesAFileKivoRuns) {
         }
         for (const char* f : {"out.ans", "rev.txt", "reversed.sfm"})
             fs::remove(work / f);
-        Result asked = run_in(work, {YX_BIN_DIR "/ansq"}, answers, {"YX_STDIO_CRLF=0"});
+        const test_support::Outcome asked = test_support::run({.argv = {YX_BIN_DIR "/ansq"},
+                                                               .env = {"YX_STDIO_CRLF=0"},
+                                                               .cwd = work.path(),
+                                                               .input = answers,
+                                                               .merge_error = true});
         ASSERT_EQ(asked.status, 0) << asked.out;
         // The answer file names the output only where the script changes it.
-        bool named = read_file(work / "out.ans").find("rev.txt") != std::string::npos;
-        std::vector<std::string> args = {YX_BIN_DIR "/kivo", "-s", "-a", "out.ans"};
-        if (!named) args.insert(args.end(), {"-o", "reversed.sfm"});
-        args.push_back("dict.sfm");
-        Result r = run_in(work, args, "", {});
+        bool named = work.read("out.ans").find("rev.txt") != std::string::npos;
+        test_support::Program kivo{.argv = {YX_BIN_DIR "/kivo", "-s", "-a", "out.ans"},
+                                   .cwd = work.path(),
+                                   .merge_error = true};
+        if (!named) kivo.argv.insert(kivo.argv.end(), {"-o", "reversed.sfm"});
+        kivo.argv.push_back("dict.sfm");
+        const test_support::Outcome r = test_support::run(kivo);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.err, "");
-        std::string written = read_file(work / (named ? "rev.txt" : "reversed.sfm"));
-        std::erase(written, '\r');
-        EXPECT_EQ(written, c.reversed);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(test_support::strip_cr(work.read(named ? "rev.txt" : "reversed.sfm")),
+                  c.reversed);
     }
-    fs::remove_all(work);
 }
 
 } // namespace

@@ -1,14 +1,12 @@
 // The generated UTF-8 screen fonts load through the screen-font library and match UTF-8 text
 // with the longest key, including a font generated right up to the loader's limits.
 #include "screenfont/screenfont.h"
+#include "tests/support/support.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -63,24 +61,28 @@ TEST_P(Utf8Font, LoadsAndMatchesTheLongestKey) {
 INSTANTIATE_TEST_SUITE_P(Heights, Utf8Font, ::testing::Values(16, 14, 8));
 
 TEST(Utf8FontGenerator, AFontFilledToTheLimitsStillLoads) {
-    char dir[] = "/tmp/utf8fontXXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string out = std::string(dir) + "/FULL.CHR";
-    const std::string command =
-        std::string("python3 ") + YX_SOURCE_DIR + "/data/utf8font/mkutf8font.py --height 16" +
-        " --unifont " + YX_UNIFONT_HEX + " --console " + YX_CONSOLE_FONTS +
-        "/Uni2-VGA16.psf.gz --inventory " + YX_SOURCE_DIR + "/data/utf8font/inventory.txt" +
-        " --extra 0x0370-0x03FF --extra 0x0400-0x052F --extra 0x1E00-0x1FFF" +
-        " --extra 0x2000-0x2BFF --out " + out + " 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    test_support::ScratchDir dir;
+    const std::string out = dir.file("FULL.CHR");
+    const std::string data = std::string(YX_SOURCE_DIR) + "/data/utf8font";
+    const test_support::Outcome r = test_support::run(
+        {.argv = {"python3",     data + "/mkutf8font.py",
+                  "--height",    "16",
+                  "--unifont",   YX_UNIFONT_HEX,
+                  "--console",   std::string(YX_CONSOLE_FONTS) + "/Uni2-VGA16.psf.gz",
+                  "--inventory", data + "/inventory.txt",
+                  "--extra",     "0x0370-0x03FF",
+                  "--extra",     "0x0400-0x052F",
+                  "--extra",     "0x1E00-0x1FFF",
+                  "--extra",     "0x2000-0x2BFF",
+                  "--out",       out},
+         .deadline_seconds = 120});
+    ASSERT_EQ(r.status, 0) << r.err;
     struct stat st {};
     ASSERT_EQ(stat(out.c_str(), &st), 0);
     EXPECT_GT(st.st_size, 15000); // close to the 20,000-byte buffer
     EXPECT_EQ(sf_load_font(nullptr, out.c_str()), 1) << sf_error_text(sf_error());
     EXPECT_EQ(match("\xC9\x99\xCC\x81").key_length, 4);
     sf_unload_font();
-    unlink(out.c_str());
-    rmdir(dir);
 }
 
 } // namespace

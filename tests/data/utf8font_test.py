@@ -77,7 +77,7 @@ def generate(out, *extra_args, height=16):
     return subprocess.run(
         [sys.executable, GENERATOR, "--height", str(height), "--unifont", UNIFONT, "--console",
          os.path.join(CONSOLE, "Uni2-VGA%d.psf.gz" % height), "--inventory", INVENTORY,
-         "--out", out, *extra_args], capture_output=True, text=True)
+         "--out", out, *extra_args], capture_output=True, text=True, timeout=120)
 
 
 class ShippedFonts(unittest.TestCase):

@@ -6,7 +6,9 @@
 
 #include <string>
 
-inline void capture_error() { testing::internal::CaptureStderr(); }
+inline void capture_error() {
+    testing::internal::CaptureStderr();
+}
 
 inline std::string captured_error() {
     std::string text = testing::internal::GetCapturedStderr();

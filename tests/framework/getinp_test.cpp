@@ -16,26 +16,13 @@
 #include "framework/sqelfind.h"
 #include "framework/sseq.h"
 #include "platform/dos/streams.h"
+#include "tests/support/support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 using Records = std::vector<std::vector<std::string>>;
-
-// Fixture files in a directory of their own.
-struct Dir {
-    fs::path path;
-    Dir() {
-        path = fs::temp_directory_path() / ("yx_getinp_" + std::to_string(getpid()));
-        fs::create_directories(path);
-    }
-    ~Dir() { fs::remove_all(path); }
-    std::string file(const std::string& name, const std::string& bytes) const {
-        std::ofstream(path / name, std::ios::binary) << bytes;
-        return (path / name).string();
-    }
-};
 
 struct Sequence94 {
     Sequence* seq = nullptr;
@@ -114,7 +101,7 @@ std::pair<Records, std::string> records_by_tokens(const Sequence* seq, const std
 
 TEST(RecordInput, SplitsRecordsAndFields) {
     Sequence94 d;
-    Dir dir;
+    test_support::ScratchDir dir;
     struct Case {
         const char* name;
         std::vector<std::string> files;
@@ -140,7 +127,7 @@ TEST(RecordInput, SplitsRecordsAndFields) {
     for (const Case& c : cases) {
         std::vector<std::string> names;
         for (std::size_t i = 0; i < c.files.size(); ++i) {
-            names.push_back(dir.file("in" + std::to_string(i), c.files[i]));
+            names.push_back(dir.write("in" + std::to_string(i), c.files[i]));
         }
         use_files(names);
         EXPECT_EQ(read_all(d.seq), c.records) << c.name;
@@ -149,8 +136,8 @@ TEST(RecordInput, SplitsRecordsAndFields) {
 
 TEST(RecordInput, NulBytesBecomeSpacesWithAMessage) {
     Sequence94 d;
-    Dir dir;
-    use_files({dir.file("nul", std::string("\\w a\0b\n", 7))});
+    test_support::ScratchDir dir;
+    use_files({dir.write("nul", std::string("\\w a\0b\n", 7))});
     capture_error();
     Records r = read_all(d.seq);
     std::string err = captured_error();
@@ -161,20 +148,20 @@ TEST(RecordInput, NulBytesBecomeSpacesWithAMessage) {
 
 TEST(RecordInput, OneCharacterRecordMarker) {
     Sequence94 d;
-    Dir dir;
+    test_support::ScratchDir dir;
     char hash[] = "#";
     record_marker = hash;
-    use_files({dir.file("hash", "##a \\b c#d\n#")});
+    use_files({dir.write("hash", "##a \\b c#d\n#")});
     EXPECT_EQ(read_all(d.seq), (Records{{"a \\b c"}, {"d\n"}}));
     record_marker = nullptr;
 }
 
 TEST(Tokens, LongWordsAreCutOnceAndLongRunsSplitSilently) {
     Sequence94 d;
-    Dir dir;
+    test_support::ScratchDir dir;
     std::string word80(80, 'w');
     std::string spaces(100, ' ');
-    use_files({dir.file("long", word80 + spaces + word80 + "\n")});
+    use_files({dir.write("long", word80 + spaces + word80 + "\n")});
     ASSERT_NE(open_next_input(nullptr, "Input file? "), nullptr);
     char buffer[81];
     capture_error();
@@ -201,7 +188,7 @@ TEST(RecordInput, FieldsHoldTheirTokensAcrossLookAheadRefills) {
     // several refills of the look-ahead buffer and of the stream below it. With and without
     // elements longer than one character (then only the backslash stops a run of text), and with
     // a space that belongs to the sequence.
-    Dir dir;
+    test_support::ScratchDir dir;
     std::string text;
     unsigned state = 12345;
     auto next = [&state](unsigned n) {
@@ -233,7 +220,7 @@ TEST(RecordInput, FieldsHoldTheirTokensAcrossLookAheadRefills) {
                 text += static_cast<char>('a' + next(26));
         }
     }
-    std::string name = dir.file("mixed", text);
+    std::string name = dir.write("mixed", text);
 
     // A space of the sequence is part of words.
     for (const std::vector<std::string>& longer :
@@ -255,7 +242,7 @@ TEST(RecordInput, MarkersAtTheLookAheadEndAndAtTheTokenRoom) {
     // A marker and the white space after it at every place across the end of the look-ahead
     // buffer's first fill (16 KB), and markers around the token room (79 of 81), gathered by
     // read_record and token by token; with elements of one character and of up to three.
-    Dir dir;
+    test_support::ScratchDir dir;
     for (const std::vector<std::string>& longer :
          {std::vector<std::string>{}, std::vector<std::string>{"ch", "chh"}}) {
         Sequence94 d(longer);
@@ -265,7 +252,7 @@ TEST(RecordInput, MarkersAtTheLookAheadEndAndAtTheTokenRoom) {
             for (std::size_t n : {77, 78, 79, 80})
                 text += "\\" + std::string(n, 'm') + " three\n";
             text += "\\w b\n";
-            std::string name = dir.file("in", text);
+            std::string name = dir.write("in", text);
             auto [expected, token_messages] = records_by_tokens(d.seq, name);
             use_files({name});
             capture_error();
@@ -290,8 +277,8 @@ TEST(Tokens, MultiCharacterElementsAndKinds) {
         list_insert(&main, t.data(), 0);
     Sequence* seq = build_sequence(false, false, main, nullptr, nullptr, nullptr, '=');
     list_free(main, nullptr);
-    Dir dir;
-    use_files({dir.file("words", "\\w chat, 42x\\d y")});
+    test_support::ScratchDir dir;
+    use_files({dir.write("words", "\\w chat, 42x\\d y")});
     ASSERT_NE(open_next_input(nullptr, "Input file? "), nullptr);
     char buffer[81];
     std::vector<std::pair<int, std::string>> tokens;
@@ -313,15 +300,15 @@ TEST(Tokens, MultiCharacterElementsAndKinds) {
 
 TEST(InputFiles, UnreadableNameIsAskedForAtTheTerminal) {
     Sequence94 d;
-    Dir dir;
-    std::string a = dir.file("a", "\\w a\n");
-    std::string c = dir.file("c", "\\w c\n");
-    std::string b = dir.file("b", "\\w b\n");
-    std::string answers = dir.file("answers", b + "\n");
+    test_support::ScratchDir dir;
+    std::string a = dir.write("a", "\\w a\n");
+    std::string c = dir.write("c", "\\w c\n");
+    std::string b = dir.write("b", "\\w b\n");
+    std::string answers = dir.write("answers", b + "\n");
     EXPECT_EXIT(
         {
             std::freopen(answers.c_str(), "r", stdin);
-            use_files({a, (dir.path / "missing").string(), c});
+            use_files({a, (dir / "missing").string(), c});
             Records r = read_all(d.seq);
             std::fprintf(stderr, "records %zu, list %s\n", r.size(),
                          input_files->get<const char>(2));
@@ -331,8 +318,8 @@ TEST(InputFiles, UnreadableNameIsAskedForAtTheTerminal) {
 }
 
 TEST(InputFiles, FirstNameRequiredAndTheEndOfTheConsoleEndsTheRun) {
-    Dir dir;
-    std::string empty = dir.file("empty", "");
+    test_support::ScratchDir dir;
+    std::string empty = dir.write("empty", "");
     EXPECT_EXIT(
         {
             std::freopen(empty.c_str(), "r", stdin);
@@ -348,8 +335,8 @@ TEST(InputFiles, FirstNameRequiredAndTheEndOfTheConsoleEndsTheRun) {
 
 TEST(RecordInput, MemoryFailureKeepsWhatWasGathered) {
     Sequence94 d;
-    Dir dir;
-    std::string name = dir.file("big", "\\w head\n\\d one\n\\d two\n");
+    test_support::ScratchDir dir;
+    std::string name = dir.write("big", "\\w head\n\\d one\n\\d two\n");
     EXPECT_EXIT(
         {
             open_only(name);
@@ -371,8 +358,8 @@ TEST(RecordInput, AFieldThatFoundNoRoomIsReadAgainByTheNextCall) {
     // list (two), then the fields); the call after the failure ends the record, and the records
     // are as read without one.
     Sequence94 d;
-    Dir dir;
-    std::string name = dir.file("in", "\\w a\n\\d one\n\\d two\n\\w b\n\\d three\n");
+    test_support::ScratchDir dir;
+    std::string name = dir.write("in", "\\w a\n\\d one\n\\d two\n\\w b\n\\d three\n");
     EXPECT_EXIT(
         {
             std::freopen("/dev/null", "r", stdin);
@@ -412,13 +399,13 @@ TEST(RecordInput, TextThatFoundNoRoomIsAddedByTheNextCall) {
     // "c" may begin the element "ch": the field's first block is made for the text before the
     // word with it, 127 bytes in a block of 128, and the word must grow it.
     Sequence94 d({"ch"});
-    Dir dir;
+    test_support::ScratchDir dir;
     std::string text = "\\w";
     for (int i = 0; i < 20; ++i)
         text += " words";
     std::string first = text + " zz ";
     text = first + "chat\n";
-    std::string name = dir.file("long", text + "\\w b\n");
+    std::string name = dir.write("long", text + "\\w b\n");
     EXPECT_EXIT(
         {
             open_only(name);
@@ -442,8 +429,8 @@ TEST(RecordInput, TextThatFoundNoRoomIsAddedByTheNextCall) {
 
 TEST(RecordInput, AFieldInABlockOfTheRecordBeforeCanStillFail) {
     Sequence94 d;
-    Dir dir;
-    std::string name = dir.file("two", "\\w first\n\\w second\n");
+    test_support::ScratchDir dir;
+    std::string name = dir.write("two", "\\w first\n\\w second\n");
     EXPECT_EXIT(
         {
             open_only(name);
@@ -467,8 +454,8 @@ TEST(RecordInput, TheRecordListOfTheRecordBeforeCanStillFail) {
     // The second record takes the first one's list: that counts as the two allocations of a
     // new list, and either failing is reported as a new list's failure.
     Sequence94 d;
-    Dir dir;
-    std::string name = dir.file("two", "\\w first\n\\d x\n\\w second\n");
+    test_support::ScratchDir dir;
+    std::string name = dir.write("two", "\\w first\n\\d x\n\\w second\n");
     for (const char* fail : {"1", "2"}) {
         EXPECT_EXIT(
             {
@@ -492,13 +479,13 @@ TEST(RecordInput, TheRecordListOfTheRecordBeforeCanStillFail) {
 
 TEST(RecordInput, ReplacedFieldsAreFreedAndTheReaderKeepsNoOtherBlocks) {
     Sequence94 d;
-    Dir dir;
+    test_support::ScratchDir dir;
     // A field that outgrows its first block, short fields after it, more fields than before.
     std::string words;
     for (int i = 0; i < 40; ++i)
         words += " words";
     std::string text = "\\w" + words + "\n\\d x\n\\w b\n\\w c\n\\d y\n\\d z\n";
-    std::string name = dir.file("in", text);
+    std::string name = dir.write("in", text);
     use_files({name});
     tag_recording(true);
     std::size_t before = tag_live_blocks();
@@ -530,9 +517,9 @@ TEST(RecordInput, ReplacedFieldsAreFreedAndTheReaderKeepsNoOtherBlocks) {
 
 TEST(InputFiles, NamesAskedAtTheTerminalAreKeptAndAnEmptyReplyEndsTheInput) {
     Sequence94 d;
-    Dir dir;
-    std::string a = dir.file("a", "\\w a\n\\d x"), b = dir.file("b", "\\w b\n");
-    std::string answers = dir.file("answers", a + "\n" + b + "\n\n");
+    test_support::ScratchDir dir;
+    std::string a = dir.write("a", "\\w a\n\\d x"), b = dir.write("b", "\\w b\n");
+    std::string answers = dir.write("answers", a + "\n" + b + "\n\n");
     EXPECT_EXIT(
         {
             ASSERT_NE(dos::freopen(answers, "rt", dos::std_in()), nullptr);
@@ -553,9 +540,9 @@ TEST(InputFiles, NamesAskedAtTheTerminalAreKeptAndAnEmptyReplyEndsTheInput) {
 
 TEST(InputFiles, MinusReadsStandardInput) {
     Sequence94 d;
-    Dir dir;
-    std::string data = dir.file("data", "\\w from\r\n\\d stdin\r\n");
-    std::string after = dir.file("after", "\\w after\n");
+    test_support::ScratchDir dir;
+    std::string data = dir.write("data", "\\w from\r\n\\d stdin\r\n");
+    std::string after = dir.write("after", "\\w after\n");
     EXPECT_EXIT(
         {
             ASSERT_NE(dos::freopen(data, "rt", dos::std_in()), nullptr);
@@ -567,8 +554,8 @@ TEST(InputFiles, MinusReadsStandardInput) {
 }
 
 TEST(RecordInput, MissingWorkingMemoryEndsTheRun) {
-    Dir dir;
-    std::string name = dir.file("in", "\\w abc\n");
+    test_support::ScratchDir dir;
+    std::string name = dir.write("in", "\\w abc\n");
     // The look-ahead buffer is the first block the reader asks for.
     EXPECT_EXIT(
         {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/outini.h"
-#include "tests/support/files.h"
+#include "tests/support/support.h"
 
 namespace fs = std::filesystem;
 
@@ -63,8 +63,8 @@ std::pair<std::string, std::string> write_both(const fs::path& dir, const std::s
 }
 
 TEST(Output, RecordsWrittenAtOnceGiveTheBytesOfPieceByPieceWrites) {
-    const fs::path dir = fs::temp_directory_path() / ("yx_output_" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    test_support::ScratchDir scratch;
+    const fs::path& dir = scratch.path();
     const Layout layouts[] = {
         {"unpaged", 1, 0, 0, nullptr},
         {"unpaged with a header", 1, 0, 0, "Reversed\n"},
@@ -84,7 +84,6 @@ TEST(Output, RecordsWrittenAtOnceGiveTheBytesOfPieceByPieceWrites) {
         EXPECT_EQ(joined.first, one_by_one.first);
         EXPECT_EQ(joined.second, one_by_one.second);
     }
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "platform/dos/breaks.h"
 #include "platform/dos/streams.h"
+#include "tests/support/support.h"
 
 namespace {
 
@@ -209,19 +210,12 @@ void screen_on_stderr(int (*read_key)()) {
     screen_output = true;
 }
 
-std::string temp_file(const std::string& bytes) {
-    std::string name = testing::TempDir() + "yx_utilit_" + std::to_string(getpid()) + "_" +
-                       std::to_string(std::rand());
-    std::FILE* f = std::fopen(name.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return name;
-}
-
 } // namespace
 
 TEST(TextReplies, LinesFromStandardInputAreCutToTheBuffer) {
-    std::string answers = temp_file("short\r\n" + std::string(100, 'x') + "\nlast");
+    test_support::ScratchDir dir;
+    const std::string answers =
+        dir.write("answers", "short\r\n" + std::string(100, 'x') + "\nlast");
     EXPECT_EXIT(
         {
             // Earlier tests of this process may have read standard input to its end.
@@ -236,7 +230,6 @@ TEST(TextReplies, LinesFromStandardInputAreCutToTheBuffer) {
         },
         testing::ExitedWithCode(0),
         "^\\? \\? \\? \\? \\|\\[short\\]\\[x{80}\\]\\[last\\]\\|0\\|Done. Press <ENTER>$");
-    std::remove(answers.c_str());
 }
 
 TEST(ExitRoutine, BreaksEndTheProgramWithCtrlCShown) {

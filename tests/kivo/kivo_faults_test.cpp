@@ -8,48 +8,59 @@
 
 #include <unistd.h>
 
-#include "tests/support/deadline_run.h"
-#include "tests/support/files.h"
+#include "tests/support/support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using test_support::files_in;
+using test_support::file_names;
 using test_support::read_file;
-using test_support::Result;
-using test_support::run_in;
+using test_support::strip_cr;
 using test_support::write_file;
 
-std::string strip_cr(std::string text) {
-    std::erase(text, '\r');
-    return text;
+struct Result {
+    int status = -1; // exit status; 128 + N after signal N; -1 when the deadline passed
+    std::string out; // standard output
+    std::string err; // standard error, without CRs
+};
+
+// Runs `program` on the headless display with `env` added.
+Result run_program(test_support::Program program) {
+    program.env.insert(program.env.begin(), "YX_DISPLAY=headless");
+    const test_support::Outcome o = test_support::run(program);
+    return {o.status, o.out, strip_cr(o.err)};
+}
+
+// Runs `argv` in `dir` with `input` on standard input and `env` added; ends it after
+// `seconds`.
+Result run_in(const fs::path& dir, std::vector<std::string> argv, const std::string& input,
+              std::vector<std::string> env, double seconds = 60) {
+    return run_program({.argv = std::move(argv),
+                        .env = std::move(env),
+                        .cwd = dir,
+                        .input = input,
+                        .deadline_seconds = seconds});
 }
 
 const std::string kKivo = YX_BIN_DIR "/kivo";
 
+// A scratch directory with the small dictionary.
 class KivoFaults : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kivo-faults-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::copy_file(fs::path(YX_SOURCE_DIR) / "tests/kivo/data/small.sfm", dir_ / "small.sfm");
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { dir_.copy_in(fs::path(YX_SOURCE_DIR) / "tests/kivo/data/small.sfm"); }
 
     Result kivo(std::vector<std::string> args, const std::string& input = "",
                 const std::vector<std::string>& env = {}) {
         args.insert(args.begin(), kKivo);
-        return run_in(dir_, args, input, env);
+        return run_in(dir_.path(), args, input, env);
     }
-    std::string file(const std::string& name) { return read_file(dir_ / name); }
-    void put(const std::string& name, const std::string& text) { write_file(dir_ / name, text); }
-    bool exists(const std::string& name) { return fs::exists(dir_ / name); }
+    std::string file(const std::string& name) { return dir_.read(name); }
+    void put(const std::string& name, const std::string& text) { dir_.write(name, text); }
+    bool exists(const std::string& name) { return dir_.exists(name); }
+    std::vector<std::string> files() { return file_names(dir_.path()); }
 
-    fs::path dir_;
+    test_support::ScratchDir dir_;
 };
 
 TEST_F(KivoFaults, FullDiskWithoutANextFileKeepsTheOldFileWhole) {
@@ -57,7 +68,7 @@ TEST_F(KivoFaults, FullDiskWithoutANextFileKeepsTheOldFileWhole) {
     // with status 1: an old file stays as it was, a new file is not left half written, and no
     // temporary file stays behind. Output 2 is held back the same way.
     fs::create_directories(dir_ / "d");
-    const std::string drives = "YX_DRIVES=C=/;D=" + dir_.string() + "/d,free=60";
+    const std::string drives = "YX_DRIVES=C=/;D=" + dir_.path().string() + "/d,free=60";
     write_file(dir_ / "d/old.txt", "old\n");
     put("two.ans",
         "\\out 1 one.txt \\w \\c \\r 79 0 0 0 0\n\\out 1 D:old.txt \\w \\c \\r 79 0 0 0 0\n");
@@ -76,7 +87,7 @@ TEST_F(KivoFaults, FullDiskWithoutANextFileKeepsTheOldFileWhole) {
         EXPECT_NE(r.err.find("Output file full! Need another to continue.\nOutput file? "),
                   std::string::npos)
             << r.err;
-        EXPECT_EQ(files_in(dir_ / "d"), std::vector<std::string>{"old.txt"});
+        EXPECT_EQ(file_names(dir_ / "d"), std::vector<std::string>{"old.txt"});
         EXPECT_EQ(read_file(dir_ / "d/old.txt"), "old\n");
     }
 }
@@ -93,7 +104,7 @@ TEST_F(KivoFaults, FreeSpaceIsTheExactFigure) {
     put("many.sfm", dict);
     fs::create_directories(dir_ / "d");
     Result r = kivo({"-s", "-o", "D:out.txt", "many.sfm"}, "",
-                    {"YX_DRIVES=C=/;D=" + dir_.string() + "/d,free=100000"});
+                    {"YX_DRIVES=C=/;D=" + dir_.path().string() + "/d,free=100000"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(fs::file_size(dir_ / "d/out.txt"), 99600u);
@@ -110,7 +121,7 @@ TEST_F(KivoFaults, ReadErrorOnADictionaryEndsTheRunAndKeepsTheOldOutput) {
             EXPECT_EQ(r.status, 1);
             EXPECT_TRUE(r.err.ends_with("\nError reading input file small.sfm\n")) << r.err;
             EXPECT_EQ(file("old.txt"), "old\n");
-            EXPECT_EQ(files_in(dir_), (std::vector<std::string>{"old.txt", "small.sfm"}));
+            EXPECT_EQ(files(), (std::vector<std::string>{"old.txt", "small.sfm"}));
         }
     }
 }
@@ -142,9 +153,12 @@ TEST_F(KivoFaults, AnOutputThatIsAnInputIsRefused) {
         EXPECT_EQ(file("b.sfm"), "\\w b\n\\d x\n");
     }
     // Standard input (replies then come from the terminal, and there is none here).
-    Result in = run_in(dir_, {kKivo, "-s", "-o", ".stdin", "-"}, dict, {});
+    put("in.sfm", dict);
+    Result in = run_program({.argv = {kKivo, "-s", "-o", "in.sfm", "-"},
+                             .cwd = dir_.path(),
+                             .input_file = dir_ / "in.sfm"});
     EXPECT_EQ(in.status, 1);
-    EXPECT_TRUE(in.err.starts_with(".stdin is an input file; it cannot be the output\n")) << in.err;
+    EXPECT_TRUE(in.err.starts_with("in.sfm is an input file; it cannot be the output\n")) << in.err;
 
     // Another name given: the run goes on into it.
     Result other = kivo({"-s", "-o", "small.sfm", "small.sfm"}, "out.txt\n");
@@ -173,7 +187,7 @@ TEST_F(KivoFaults, EveryAllocationThatFailsEndsTheRunWithAMessage) {
                     "\\out 0 old.txt \\w \\c \\r 79 0 3 0 0\n\\h Page\n"
                     "\\out 1 two.txt \\w \\c \\r 79 0 0 0 0\n\\h Second\n");
     put("old.txt", "old\n");
-    const std::vector<std::string> before = files_in(dir_);
+    const std::vector<std::string> before = files();
     int n = 1;
     for (; n < 5000; ++n) {
         SCOPED_TRACE("allocation " + std::to_string(n));
@@ -183,7 +197,7 @@ TEST_F(KivoFaults, EveryAllocationThatFailsEndsTheRunWithAMessage) {
         ASSERT_EQ(r.status, 1) << r.err;
         EXPECT_NE(r.err.find("memory"), std::string::npos) << r.err;
         EXPECT_EQ(file("old.txt"), "old\n");
-        EXPECT_EQ(files_in(dir_), before);
+        EXPECT_EQ(files(), before);
     }
     EXPECT_GT(n, 100); // the sweep reached the run, not just its start
 }
@@ -208,11 +222,11 @@ TEST_F(KivoFaults, MemoryExhaustionEndsTheRunWithAMessage) {
 #endif
     for (const auto& args : runs) {
         SCOPED_TRACE(args[0]);
-        Result r = run_in(dir_, args, "y\n", {"YX_HEAP=100000000"});
+        Result r = run_in(dir_.path(), args, "y\n", {"YX_HEAP=100000000"});
         EXPECT_EQ(r.status, 1);
         EXPECT_TRUE(r.err.ends_with("\nOut of memory\n")) << r.err;
         EXPECT_TRUE(file("old.txt") == "old\n");
-        EXPECT_EQ(files_in(dir_), (std::vector<std::string>{"big.sfm", "old.txt", "small.sfm"}));
+        EXPECT_EQ(files(), (std::vector<std::string>{"big.sfm", "old.txt", "small.sfm"}));
     }
 }
 
@@ -243,7 +257,9 @@ TEST_F(KivoFaults, AnswerFilesAndListsThatCannotBeReadWholeAreRefused) {
         SCOPED_TRACE(c.args[1] + " " + c.env);
         std::vector<std::string> args = {kKivo, "-s", "-o", "out.txt"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        Result r = run_in(dir_, args, "f", {c.env.empty() ? "YX_NONE=" : c.env}, 10);
+        std::vector<std::string> env;
+        if (!c.env.empty()) env.push_back(c.env);
+        Result r = run_in(dir_.path(), args, "f", env, 10);
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
         EXPECT_FALSE(exists("out.txt"));
@@ -251,8 +267,9 @@ TEST_F(KivoFaults, AnswerFilesAndListsThatCannotBeReadWholeAreRefused) {
 }
 
 TEST_F(KivoFaults, CriticalErrorPromptTakesOneAnswerALine) {
-    // A piped answer takes its whole line: the next question gets the next line, asked once.
-    Result r = kivo({"-s", "-o", "out.txt", "small.sfm"}, "fail\nnext.txt\n",
+    // A piped answer takes its line end with it: the next question gets the next line, asked
+    // once.
+    Result r = kivo({"-s", "-o", "out.txt", "small.sfm"}, "f\nnext.txt\n",
                     {"YX_FAULT=create:out.txt:count=1"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "Write protect error writing drive C\nAbort, Retry, Ignore, Fail?f\n"

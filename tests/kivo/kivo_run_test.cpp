@@ -2,81 +2,68 @@
 // messages and its exit status.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <pty.h>
 #include <sstream>
 #include <string>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
+#include <vector>
 
-#include "tests/support/files.h"
+#include "tests/support/support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using test_support::read_file;
-using test_support::write_file;
+using test_support::crlf;
+using test_support::strip_cr;
 
-// Line ends as the program writes them: CR LF.
-std::string crlf(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
+// The words of a command line, split at blanks.
+std::vector<std::string> words(const std::string& args) {
+    std::vector<std::string> out;
+    std::istringstream in(args);
+    for (std::string w; in >> w;)
+        out.push_back(w);
     return out;
 }
 
-std::string strip_cr(std::string text) {
-    std::erase(text, '\r');
-    return text;
+// kivo with the words of `args`, on the headless display.
+test_support::Program kivo(const fs::path& dir, const std::string& args,
+                           std::vector<std::string> env = {}) {
+    test_support::Program p{.argv = {YX_BIN_DIR "/kivo"}};
+    for (std::string& w : words(args))
+        p.argv.push_back(std::move(w));
+    p.env = {"YX_DISPLAY=headless"};
+    p.env.insert(p.env.end(), env.begin(), env.end());
+    p.cwd = dir;
+    return p;
 }
 
 struct Result {
     int status = -1;
     std::string out; // standard output
-    std::string err; // standard error
+    std::string err; // standard error, without CR
 };
 
 // A fresh directory with the small dictionary; kivo runs there with `args`, reading `input` on
 // standard input.
 class KivoRun : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kivo-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::copy_file(fs::path(YX_SOURCE_DIR) / "tests/kivo/data/small.sfm", dir_ / "small.sfm");
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { dir_.copy_in(fs::path(YX_SOURCE_DIR) / "tests/kivo/data/small.sfm"); }
 
     Result run(const std::string& args, const std::string& input = "",
-               const std::string& env = "") {
-        write_file(dir_ / "stdin.txt", input);
-        std::string command = "cd '" + dir_.string() + "' && env YX_DISPLAY=headless " + env +
-                              " '" YX_BIN_DIR "/kivo' " + args +
-                              " < stdin.txt > stdout.txt 2> stderr.txt";
-        int raw = std::system(command.c_str());
-        Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = read_file(dir_ / "stdout.txt");
-        r.err = strip_cr(read_file(dir_ / "stderr.txt"));
-        return r;
+               std::vector<std::string> env = {}) {
+        test_support::Program p = kivo(dir_.path(), args, std::move(env));
+        p.input = input;
+        const test_support::Outcome o = test_support::run(p);
+        raw_err_ = o.err;
+        return {o.status, o.out, strip_cr(o.err)};
     }
-    std::string file(const std::string& name) { return read_file(dir_ / name); }
-    void put(const std::string& name, const std::string& text) { write_file(dir_ / name, text); }
-    bool exists(const std::string& name) { return fs::exists(dir_ / name); }
+    std::string file(const std::string& name) { return dir_.read(name); }
+    void put(const std::string& name, const std::string& text) { dir_.write(name, text); }
+    bool exists(const std::string& name) { return dir_.exists(name); }
 
-    fs::path dir_;
+    test_support::ScratchDir dir_;
+    std::string raw_err_; // standard error of the last run as written
 };
 
 const char* const kBanner = "KIVO: dictionary reversal, version 2.1 of Mar 09 1995\n"
@@ -301,27 +288,27 @@ TEST_F(KivoRun, PagesHeadersAndSecondOutput) {
 
 TEST_F(KivoRun, FailedWriteEndsWithStatusOneAndKeepsTheOldFile) {
     // The write fails as a write-protected disk would; the DOS prompt is answered "Fail".
-    std::string fault = "YX_FAULT='write:C:" + dir_.string() + "/*.*:allow=f'";
-    Result fresh = run("-s -o new.txt small.sfm", "F", fault);
+    std::string fault = "YX_FAULT=write:C:" + dir_.path().string() + "/*.*:allow=f";
+    Result fresh = run("-s -o new.txt small.sfm", "F", {fault});
     EXPECT_EQ(fresh.status, 1);
     EXPECT_TRUE(fresh.err.ends_with("Error writing output file new.txt\n")) << fresh.err;
     EXPECT_FALSE(exists("new.txt"));
 
     put("old.txt", "old\n");
-    Result over = run("-s -o old.txt small.sfm", "y\nF", fault);
+    Result over = run("-s -o old.txt small.sfm", "y\nF", {fault});
     EXPECT_EQ(over.status, 1);
     EXPECT_TRUE(over.err.ends_with("Error writing output file old.txt\n")) << over.err;
     EXPECT_EQ(file("old.txt"), "old\n");
     std::size_t files = 0;
-    for (const auto& entry : fs::directory_iterator(dir_))
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
         files += entry.is_regular_file();
-    EXPECT_EQ(files, 5u); // small.sfm, old.txt and the three files of the run: no temporary left
+    EXPECT_EQ(files, 2u); // small.sfm and old.txt: no temporary file left
 }
 
 TEST_F(KivoRun, DeviceNamesAreWrittenWithoutTheReplaceQuestion) {
     put("t.ans", "\\rsel\n\\s 0 \\w cat\n");
     put("prn.out", "");
-    Result r = run("-s -a t.ans -o PRN: small.sfm", "", "YX_PRINTER=prn.out");
+    Result r = run("-s -a t.ans -o PRN: small.sfm", "", {"YX_PRINTER=prn.out"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(file("prn.out"), crlf("\\w animal\n\\d cat\n\n"));
@@ -333,7 +320,7 @@ TEST_F(KivoRun, PrinterDescriptionAndPrinterFontByteForByte) {
     // prints "é" as code page 437 byte 82h. The device of the description is PRN.
     put("cafe.sfm", "\\w caf\xc3\xa9\n\\d coffee\n\n\\w th\xc3\xa9\n\\d tea\n");
     put("prn.out", "");
-    Result r = run("-f DOT24.FNT -o DOT24: cafe.sfm", "", "YX_PRINTER=prn.out");
+    Result r = run("-f DOT24.FNT -o DOT24: cafe.sfm", "", {"YX_PRINTER=prn.out"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, std::string(kBanner) +
                          "Loading font " YX_BIN_DIR "/DOT24.FNT\n"
@@ -347,7 +334,7 @@ TEST_F(KivoRun, PrinterDescriptionAndPrinterFontByteForByte) {
 
     // A font file that cannot be found is asked for again; an empty reply goes on without one.
     put("prn.out", "");
-    Result again = run("-s -f missing.fnt -o PLAIN: cafe.sfm", "\n", "YX_PRINTER=prn.out");
+    Result again = run("-s -f missing.fnt -o PLAIN: cafe.sfm", "\n", {"YX_PRINTER=prn.out"});
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.err, "Font file was not found\nCompiled font file? ");
     EXPECT_EQ(file("prn.out"), crlf("\\w coffee\n\\d caf\xc3\xa9\n\n\\w tea\n\\d th\xc3\xa9\n\n"));
@@ -358,8 +345,8 @@ TEST_F(KivoRun, FullDiskIsExchangedForAnotherFile) {
     // that follows, go to the file named next.
     fs::create_directories(dir_ / "d");
     fs::create_directories(dir_ / "e");
-    std::string drives = "YX_DRIVES='C=/;D=" + dir_.string() + "/d,free=60'";
-    Result r = run("-s -o D:one.txt small.sfm", "e/two.txt\n", drives);
+    std::string drives = "YX_DRIVES=C=/;D=" + dir_.path().string() + "/d,free=60";
+    Result r = run("-s -o D:one.txt small.sfm", "e/two.txt\n", {drives});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "Output file full! Need another to continue.\nOutput file? ");
     EXPECT_EQ(file("d/one.txt"), crlf("\\w fruit; tree;wood\n\\d apple\n\n\\w noise of a dog\n"));
@@ -368,14 +355,14 @@ TEST_F(KivoRun, FullDiskIsExchangedForAnotherFile) {
 
     // With no other name at the end of input the run ends with status 1, as a failed write
     // does: the part written is not left as the file.
-    Result end = run("-s -o D:three.txt small.sfm", "", drives);
+    Result end = run("-s -o D:three.txt small.sfm", "", {drives});
     EXPECT_EQ(end.status, 1);
     EXPECT_TRUE(end.err.starts_with("Output file full! Need another to continue.\nOutput file? "))
         << end.err;
     EXPECT_FALSE(exists("d/three.txt"));
 
     // The printer fonts stay loaded in the file that takes over: "Loading font" comes once.
-    Result fonts = run("-f PC437.FNT -o D:four.txt small.sfm", "e/five.txt\n", drives);
+    Result fonts = run("-f PC437.FNT -o D:four.txt small.sfm", "e/five.txt\n", {drives});
     EXPECT_EQ(fonts.status, 0) << fonts.err;
     std::size_t first = fonts.err.find("Loading font");
     EXPECT_NE(first, std::string::npos) << fonts.err;
@@ -386,45 +373,28 @@ TEST_F(KivoRun, FullDiskIsExchangedForAnotherFile) {
 
 // Runs kivo in `dir` and answers its prompts one by one: standard error is read up to the
 // k-th `prompt`, `at_prompt(k)` is called while kivo waits for its reply, then an empty line is
-// given. Standard output goes to stdout.txt. Returns the exit status.
+// given. Returns the exit status.
 int run_prompted(const fs::path& dir, const std::string& args, const std::string& env,
                  const std::string& prompt, int replies,
                  const std::function<void(int)>& at_prompt) {
-    std::signal(SIGPIPE, SIG_IGN); // a reply to a kivo that has ended fails, it does not kill
-    int in[2], err[2];
-    if (::pipe(in) != 0 || ::pipe(err) != 0) return -1;
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(in[0], 0);
-        ::dup2(err[1], 2);
-        for (int fd : {in[0], in[1], err[0], err[1]})
-            ::close(fd);
-        std::string command = "cd '" + dir.string() + "' && exec env YX_DISPLAY=headless " + env +
-                              " '" YX_BIN_DIR "/kivo' " + args + " > stdout.txt";
-        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(in[0]);
-    ::close(err[1]);
-    std::string seen;
+    test_support::Program p = kivo(dir, args, {env});
+    p.input_pipe = true;
+    test_support::Child child(p);
     std::size_t from = 0;
-    char c;
     for (int k = 1; k <= replies; ++k) {
-        std::size_t at;
-        while ((at = seen.find(prompt, from)) == std::string::npos && ::read(err[0], &c, 1) == 1)
-            seen += c;
-        if (at == std::string::npos) break; // kivo ended without asking
+        std::size_t at = std::string::npos;
+        // kivo may end without asking.
+        child.wait_until([&] {
+            at = child.err_so_far().find(prompt, from);
+            return at != std::string::npos || !child.running();
+        });
+        if (at == std::string::npos) break;
         from = at + prompt.size();
         at_prompt(k);
-        if (::write(in[1], "\n", 1) != 1) break;
+        if (!child.send("\n")) break;
     }
-    ::close(in[1]);
-    while (::read(err[0], &c, 1) == 1) {
-    }
-    ::close(err[0]);
-    int raw_status = 0;
-    ::waitpid(child, &raw_status, 0);
-    return WIFEXITED(raw_status) ? WEXITSTATUS(raw_status) : -1;
+    child.close_input();
+    return child.finish().status;
 }
 
 TEST_F(KivoRun, MountNextFormBeforeEachPage) {
@@ -441,7 +411,7 @@ TEST_F(KivoRun, MountNextFormBeforeEachPage) {
                    "\\rsel\n\\s 0 \\w cat\n\\s 0 \\w dog\n\\sort 0 0 0\n");
     put("prn.out", "");
     std::string sent_before_second;
-    int status = run_prompted(dir_, "-s -a prn.ans small.sfm", "YX_PRINTER=prn.out",
+    int status = run_prompted(dir_.path(), "-s -a prn.ans small.sfm", "YX_PRINTER=prn.out",
                               "Mount next form. Press <ENTER>", 2, [&](int k) {
                                   if (k == 2) sent_before_second = file("prn.out");
                               });
@@ -462,7 +432,7 @@ TEST_F(KivoRun, ProgressLineEveryTwentySelectedRecords) {
     Result r = run("-o - many.sfm");
     EXPECT_EQ(r.status, 0) << r.err;
     // Standard error as written: CR LF line ends, and a lone CR after each progress line.
-    EXPECT_EQ(file("stderr.txt"),
+    EXPECT_EQ(raw_err_,
               crlf(std::string(kBanner) + "   20 records selected,    20 records written\r"
                                           "   40 records selected,    40 records written\r"
                                           "   50 records selected,    45 records written\n"
@@ -472,8 +442,8 @@ TEST_F(KivoRun, ProgressLineEveryTwentySelectedRecords) {
 TEST_F(KivoRun, ScreenFontGivenWithMinusFShowsTheOutputOnTheScreen) {
     // A screen font turns the output to the screen whatever -o says; no file is written.
     put("keys.txt", "key enter\n");
-    Result r =
-        run("-s -f PHONETIC.CHR -o out.txt small.sfm", "", "YX_MACHINE=mda YX_SCRIPT=keys.txt");
+    Result r = run("-s -f PHONETIC.CHR -o out.txt small.sfm", "",
+                   {"YX_MACHINE=mda", "YX_SCRIPT=keys.txt"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(exists("out.txt"));
     EXPECT_EQ(r.out, "");
@@ -484,7 +454,7 @@ TEST_F(KivoRun, ExampleDictionaryTurnedRoundWithItsAnswerFile) {
     // \hdi) and the part of speech from before it and the French gloss after it, in the order
     // \lx \ps \hdi \dn.
     for (const char* name : {"hdi.ans", "hdi.db.sfm"})
-        fs::copy_file(fs::path(YX_SOURCE_DIR) / "examples" / name, dir_ / name);
+        dir_.copy_in(fs::path(YX_SOURCE_DIR) / "examples" / name);
     Result r = run("-a hdi.ans -o finder.sfm hdi.db.sfm");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.err.ends_with("1682 Records in\n2121 Records out\n")) << r.err;
@@ -540,32 +510,17 @@ TEST_F(KivoRun, AnswerFileErrorsEndTheRunBeforeAnyOutput) {
 }
 
 // Runs kivo in `dir` with a terminal of its own (a pseudo-terminal in raw mode) on which
-// `keys` were typed before it started; standard input is `input_file`, standard output and
-// error go to files. Returns the exit status.
+// `keys` were typed before it started; standard input is `input_file`. Returns the exit status;
+// standard error is kept in `err`.
 int run_on_terminal(const fs::path& dir, const std::string& args, const std::string& input_file,
-                    const std::string& keys) {
-    int master = -1, slave = -1;
-    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return -1;
-    struct termios raw {};
-    ::tcgetattr(slave, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(slave, TCSANOW, &raw);
-    if (::write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) return -1;
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::setsid();
-        ::ioctl(slave, TIOCSCTTY, 0);
-        std::string command = "cd '" + dir.string() +
-                              "' && exec env YX_DISPLAY=headless '" YX_BIN_DIR "/kivo' " + args +
-                              " < '" + input_file + "' > stdout.txt 2> stderr.txt";
-        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(slave);
-    int raw_status = 0;
-    ::waitpid(child, &raw_status, 0);
-    ::close(master);
-    return WIFEXITED(raw_status) ? WEXITSTATUS(raw_status) : -1;
+                    const std::string& keys, std::string& err) {
+    test_support::Program p = kivo(dir, args);
+    p.input_file = dir / input_file;
+    p.terminal = test_support::Terminal{
+        .input = false, .output = false, .error = false, .raw = true, .typed = keys};
+    const test_support::Outcome o = test_support::run(p);
+    err = o.err;
+    return o.status;
 }
 
 TEST_F(KivoRun, KeysDuringTheRunComeFromTheTerminalNotFromStandardInput) {
@@ -575,29 +530,30 @@ TEST_F(KivoRun, KeysDuringTheRunComeFromTheTerminalNotFromStandardInput) {
     for (int i = 1; i <= 200; ++i)
         many += "\\w w" + std::to_string(i) + "\n\\d d" + std::to_string(i) + "\n\n";
     put("many.sfm", many);
-    ASSERT_EQ(run_on_terminal(dir_, "-s -o all.txt -", "many.sfm", ""), 0) << file("stderr.txt");
+    std::string err;
+    ASSERT_EQ(run_on_terminal(dir_.path(), "-s -o all.txt -", "many.sfm", "", err), 0) << err;
     std::string all = file("all.txt");
     EXPECT_TRUE(all.ends_with(crlf("\\w d200\n\\d w200\n\n")));
 
     // Ctrl-S waits for the next key, then the output goes on to the end.
-    EXPECT_EQ(run_on_terminal(dir_, "-s -o paused.txt -", "many.sfm", "\x13x"), 0)
-        << file("stderr.txt");
+    EXPECT_EQ(run_on_terminal(dir_.path(), "-s -o paused.txt -", "many.sfm", "\x13x", err), 0)
+        << err;
     EXPECT_EQ(file("paused.txt"), all);
 
     // Ctrl-C ends the run with status 1; no output file is left behind.
-    EXPECT_EQ(run_on_terminal(dir_, "-s -o stopped.txt -", "many.sfm", "\x03"), 1);
+    EXPECT_EQ(run_on_terminal(dir_.path(), "-s -o stopped.txt -", "many.sfm", "\x03", err), 1);
     EXPECT_FALSE(exists("stopped.txt"));
 
     // Ctrl-C while replacing a file (the replace question answered on standard input): the
     // old file stays as it was and no temporary file is left.
     put("old.txt", "old\n");
     put("yes.txt", "y\n");
-    EXPECT_EQ(run_on_terminal(dir_, "-s -o old.txt many.sfm", "yes.txt", "\x03"), 1);
+    EXPECT_EQ(run_on_terminal(dir_.path(), "-s -o old.txt many.sfm", "yes.txt", "\x03", err), 1);
     EXPECT_EQ(file("old.txt"), "old\n");
     std::size_t files = 0;
-    for (const auto& entry : fs::directory_iterator(dir_))
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
         files += entry.is_regular_file();
-    EXPECT_EQ(files, 8u); // small, many, all, paused, old, yes, and the two output files
+    EXPECT_EQ(files, 6u); // small, many, all, paused, old, yes
 }
 
 TEST_F(KivoRun, DebugHeapFindsNoBlockLeftAtTheEnd) {
@@ -606,7 +562,7 @@ TEST_F(KivoRun, DebugHeapFindsNoBlockLeftAtTheEnd) {
                     "\\rkey \\w\n\\rsel\n\\l b\n\\h d\n\\s 0 \\p n\n\\s 2 \\w apple\n"
                     "\\ford \\w \\d\n\\drev \\w 59\n\\b \\d \\p\n\\a \\x\n\\fsel 1\n\\f \\w\n");
     for (const char* args : {"-s -o a.txt small.sfm", "-s -a full.ans -o b.txt small.sfm"}) {
-        Result r = run(args, "", "YX_HEAP_TAGS=1");
+        Result r = run(args, "", {"YX_HEAP_TAGS=1"});
         EXPECT_EQ(r.status, 0) << args;
         EXPECT_EQ(r.err, "") << args;
     }
@@ -616,11 +572,11 @@ TEST_F(KivoRun, DebugHeapFindsNoBlockLeftAtTheEnd) {
 TEST_F(KivoRun, AllocationFailuresGivenAtStartAreSeen) {
     // Failing allocations, and a heap budget too small for the start-up probe.
     for (const char* env : {"YX_HEAP_FAIL=1-", "YX_HEAP=10000"}) {
-        Result r = run("-s -o a.txt small.sfm", "", env);
+        Result r = run("-s -o a.txt small.sfm", "", {env});
         EXPECT_EQ(r.status, 1) << env;
         EXPECT_NE(strip_cr(r.err).find("Not enough memory to run kivo.\n"), std::string::npos)
             << env;
-        EXPECT_FALSE(fs::exists(dir_ / "a.txt")) << env;
+        EXPECT_FALSE(exists("a.txt")) << env;
     }
 }
 

@@ -3,73 +3,35 @@
 // screen font, messages and replies on the screen, and Ctrl-S, Ctrl-C and Ctrl-Break.
 //
 // Snapshots are compared with the expected ones in tests/kivo/data/screen (pictures pixel by
-// pixel, text screens as text). YX_UPDATE_SNAPSHOTS=1 writes what kivo shows now as the
-// expected snapshots; look at them before committing.
+// pixel, text screens as text); YX_UPDATE_GOLDEN=1 rewrites them.
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
-#include "tests/support/files.h"
-#include "tests/support/picture.h"
+#include "tests/support/support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using test_support::Picture;
+using test_support::PictureMatch;
 using test_support::read_file;
-using test_support::read_png;
-using test_support::write_file;
 
 const fs::path kExpected = fs::path(YX_SOURCE_DIR) / "tests/kivo/data/screen";
 
-bool updating() {
-    const char* u = std::getenv("YX_UPDATE_SNAPSHOTS");
-    return u != nullptr && std::string(u) == "1";
-}
-
-// Compares a picture snapshot with the expected one; the first row that differs is named.
-// With `shape_only`, only which pixels are lit counts (another adapter of the same resolution
-// may draw in other colours); the expected file is then never rewritten.
+// A picture snapshot compared with the expected one; with `shape_only`, only which pixels are
+// lit counts (another adapter of the same resolution may draw in other colours).
 void expect_same_picture(const fs::path& got, const std::string& expected_name,
                          bool shape_only = false) {
-    fs::path expected = kExpected / expected_name;
-    if (updating() && !shape_only)
-        fs::copy_file(got, expected, fs::copy_options::overwrite_existing);
-    Picture a = read_png(got), b = read_png(expected);
-    ASSERT_TRUE(a.ok) << got;
-    ASSERT_TRUE(b.ok) << expected;
-    ASSERT_EQ(a.width, b.width) << expected_name;
-    ASSERT_EQ(a.height, b.height) << expected_name;
-    if (shape_only)
-        for (Picture* p : {&a, &b})
-            for (std::size_t i = 0; i < p->rgb.size(); i += 3) {
-                bool lit = p->rgb[i] != 0 || p->rgb[i + 1] != 0 || p->rgb[i + 2] != 0;
-                p->rgb[i] = p->rgb[i + 1] = p->rgb[i + 2] = lit ? 255 : 0;
-            }
-    for (unsigned y = 0; y < a.height; ++y) {
-        std::size_t row = std::size_t(y) * a.width * 3;
-        if (!std::equal(a.rgb.begin() + row, a.rgb.begin() + row + a.width * 3,
-                        b.rgb.begin() + row)) {
-            ADD_FAILURE() << expected_name << ": pixel row " << y << " differs";
-            return;
-        }
-    }
+    test_support::expect_golden_picture(got, kExpected / expected_name,
+                                        shape_only ? PictureMatch::shape : PictureMatch::exact);
 }
 
-// Compares a text snapshot (characters, then attributes) with the expected one.
+// A text snapshot (characters, then attributes) compared with the expected one.
 void expect_same_text(const fs::path& got, const std::string& expected_name) {
-    fs::path expected = kExpected / expected_name;
-    if (updating()) fs::copy_file(got, expected, fs::copy_options::overwrite_existing);
-    EXPECT_EQ(read_file(got), read_file(expected)) << expected_name;
+    test_support::expect_golden_file(got, kExpected / expected_name);
 }
 
 // The characters of a text snapshot, without the attribute rows that follow them.
@@ -79,42 +41,26 @@ std::string screen_text(const fs::path& snapshot) {
     return attributes == std::string::npos ? all : all.substr(0, attributes + 1);
 }
 
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
 class KivoScreen : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kivo-screen-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::copy_file(fs::path(YX_SOURCE_DIR) / "tests/kivo/data/small.sfm", dir_ / "small.sfm");
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { dir_.copy_in(fs::path(YX_SOURCE_DIR) / "tests/kivo/data/small.sfm"); }
 
     // Runs kivo on `machine` with the key script `script`; snapshots land in the test's
     // directory.
-    Result run(const std::string& machine, const std::string& script, const std::string& args) {
-        write_file(dir_ / "keys.txt", script);
-        std::string command = "cd '" + dir_.string() +
-                              "' && env YX_DISPLAY=headless YX_MACHINE=" + machine +
-                              " YX_SCRIPT=keys.txt YX_SNAPSHOT=. '" YX_BIN_DIR "/kivo' " + args +
-                              " < /dev/null > stdout.txt 2> stderr.txt";
-        int raw = std::system(command.c_str());
-        Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = read_file(dir_ / "stdout.txt");
-        r.err = read_file(dir_ / "stderr.txt");
-        return r;
+    test_support::Outcome run(const std::string& machine, const std::string& script,
+                              const std::vector<std::string>& args) {
+        dir_.write("keys.txt", script);
+        test_support::Program p{.argv = {YX_BIN_DIR "/kivo"},
+                                .env = {"YX_DISPLAY=headless", "YX_MACHINE=" + machine,
+                                        "YX_SCRIPT=keys.txt", "YX_SNAPSHOT=."},
+                                .cwd = dir_.path()};
+        p.argv.insert(p.argv.end(), args.begin(), args.end());
+        return test_support::run(p);
     }
     fs::path at(const std::string& name) const { return dir_ / name; }
-    void put(const std::string& name, const std::string& text) { write_file(dir_ / name, text); }
+    void put(const std::string& name, const std::string& text) { dir_.write(name, text); }
 
-    fs::path dir_;
+    test_support::ScratchDir dir_;
 };
 
 // The snapshot is taken at the closing "Press <ENTER> to clear screen and exit: ".
@@ -147,7 +93,7 @@ TEST_F(KivoScreen, ReversedRecordsOnEveryKindOfDisplay) {
         SCOPED_TRACE(c.machine);
         fs::remove(at("screen.png"));
         fs::remove(at("screen.txt"));
-        Result r = run(c.machine, kSnapAtTheEnd, "-s small.sfm");
+        test_support::Outcome r = run(c.machine, kSnapAtTheEnd, {"-s", "small.sfm"});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "");
@@ -169,7 +115,7 @@ TEST_F(KivoScreen, ScreenFontOnTheGraphicsScreenAndInTextMode) {
     put("ph.sfm", "\\lx be=``rzla``\n\\ge run\n\n\\lx de=``n=\n\\ge stick used for defense\n");
     put("ph.ans", "\\mcng \\lx \\ge \\ge \\lx\n\\drev \\lx 0\n\\b \\ge\n"
                   "\\inp 81 3 \\lx 3 \\ge 3 \\p\n\\fnt PHONETIC.CHR\n");
-    Result vga = run("vga", kSnapAtTheEnd, "-a ph.ans ph.sfm");
+    test_support::Outcome vga = run("vga", kSnapAtTheEnd, {"-a", "ph.ans", "ph.sfm"});
     EXPECT_EQ(vga.status, 0) << vga.err;
     // The banner comes before the screen is shown; the summary lines go to the screen.
     EXPECT_TRUE(vga.err.ends_with("Loading font " YX_BIN_DIR "/PHONETIC.CHR\r\n")) << vga.err;
@@ -177,7 +123,7 @@ TEST_F(KivoScreen, ScreenFontOnTheGraphicsScreenAndInTextMode) {
     expect_same_picture(at("screen.png"), "vga-phonetic.png");
 
     // In text mode the glyphs that are code page 437 characters show as those characters.
-    Result mda = run("mda", kSnapAtTheEnd, "-s -a ph.ans ph.sfm");
+    test_support::Outcome mda = run("mda", kSnapAtTheEnd, {"-s", "-a", "ph.ans", "ph.sfm"});
     EXPECT_EQ(mda.status, 0) << mda.err;
     expect_same_text(at("screen.txt"), "mda-phonetic.txt");
 }
@@ -189,11 +135,12 @@ TEST_F(KivoScreen, MessagesAndRepliesAreEditedOnTheScreen) {
     put("two.txt", "old\n");
     put("t.ans", "\\out 1 screen: \\w \\c \\r 79 0 0 0 0\n"
                  "\\out 1 nodir/two.txt \\w \\c \\r 79 0 0 0 0\n\\rsel\n\\s 0 \\w cat\n");
-    Result r = run("vga",
-                   "type \"wrong\"\nkey esc\ntype \"two.txx\"\nkey backspace\ntype \"t\"\n"
-                   "key enter\ntype \"maybe\"\nkey enter\ntype \"y\"\nkey enter\n"
-                   "snap screen\nkey enter\n",
-                   "-s -a t.ans small.sfm");
+    test_support::Outcome r =
+        run("vga",
+            "type \"wrong\"\nkey esc\ntype \"two.txx\"\nkey backspace\ntype \"t\"\n"
+            "key enter\ntype \"maybe\"\nkey enter\ntype \"y\"\nkey enter\n"
+            "snap screen\nkey enter\n",
+            {"-s", "-a", "t.ans", "small.sfm"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(read_file(at("two.txt")), "\\w animal\r\n\\d cat\r\n\r\n");
@@ -209,9 +156,9 @@ TEST_F(KivoScreen, CtrlSPausesAndCtrlCOrCtrlBreakEndTheRun) {
 
     // Ctrl-S at the first poll: the output stops until the next key. The snapshot taken while
     // it waits shows only the first records; the run then goes to its end.
-    Result paused =
+    test_support::Outcome paused =
         run("mda", "key ctrl+s\nsnap paused\nkey x\nwait 10000\n" + std::string(kSnapAtTheEnd),
-            "-s many.sfm");
+            {"-s", "many.sfm"});
     EXPECT_EQ(paused.status, 0) << paused.err;
     std::string during = screen_text(at("paused.txt"));
     std::string after = screen_text(at("screen.txt"));
@@ -224,7 +171,7 @@ TEST_F(KivoScreen, CtrlSPausesAndCtrlCOrCtrlBreakEndTheRun) {
     for (const char* key : {"ctrl+c", "ctrl+break"}) {
         SCOPED_TRACE(key);
         fs::remove(at("kivo-final.txt"));
-        Result stopped = run("mda", std::string("key ") + key + "\n", "many.sfm");
+        test_support::Outcome stopped = run("mda", std::string("key ") + key + "\n", {"many.sfm"});
         EXPECT_EQ(stopped.status, 1);
         EXPECT_EQ(stopped.err.find("Records"), std::string::npos) << stopped.err;
     }
@@ -234,17 +181,18 @@ TEST_F(KivoScreen, CtrlSPausesAndCtrlCOrCtrlBreakEndTheRun) {
     put("copy.txt", "old\n");
     put("t.ans",
         "\\out 1 screen: \\w \\c \\r 79 0 0 0 0\n\\out 1 copy.txt \\w \\c \\r 79 0 0 0 0\n");
-    Result replacing = run("mda", "type \"y\"\nkey enter\nkey ctrl+c\n", "-s -a t.ans many.sfm");
+    test_support::Outcome replacing =
+        run("mda", "type \"y\"\nkey enter\nkey ctrl+c\n", {"-s", "-a", "t.ans", "many.sfm"});
     EXPECT_EQ(replacing.status, 1);
     EXPECT_EQ(read_file(at("copy.txt")), "old\n");
 }
 
 TEST_F(KivoScreen, UnsupportedDisplaysAreReported) {
-    Result lcd = run("sharp-lcd", "", "-s small.sfm");
+    test_support::Outcome lcd = run("sharp-lcd", "", {"-s", "small.sfm"});
     EXPECT_EQ(lcd.status, 1);
     EXPECT_EQ(lcd.err, "Sorry, this version does not support screen output to\r\n"
                        "the Sharp PC-5000 LCD\r\n");
-    Result crt = run("sharp-crt", "", "-s small.sfm");
+    test_support::Outcome crt = run("sharp-crt", "", {"-s", "small.sfm"});
     EXPECT_EQ(crt.status, 1);
     EXPECT_EQ(crt.err, "Sorry, this version does not support screen output to\r\n"
                        "the Sharp external CRT\r\n");

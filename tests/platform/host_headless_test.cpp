@@ -1,15 +1,11 @@
 // The headless presenter: the script format, key names, and whole runs of a small program
 // with snapshots compared.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "host_test_util.h"
 #include "platform/host/internal/headless.h"
@@ -34,6 +30,8 @@ TEST(Script, RejectsWhatItCannotRunWithTheLine) {
         {"batch { key a ; wait 3 }\n", "1: a batch holds keys, mouse steps and snaps only"},
         {"snap ../x\n", "1: snap needs a plain name"},
         {"@poll 0 key a\n", "1: \"@poll N\" needs a count and a step"},
+        {"@wait\n", "1: \"@wait\" needs a step"},
+        {"batch { @wait key a }\n", "1: a batch holds keys, mouse steps and snaps only"},
     };
     for (const auto& c : cases) {
         std::vector<host::Step> steps;
@@ -106,36 +104,54 @@ TEST(Headless, BatchDeliversClicksTogetherAndWaitPassesTicks) {
     pc::set_presenter(nullptr);
 }
 
+TEST(Headless, AWaitStepIsHeldBackWhileTheProgramOnlyPolls) {
+    ASSERT_TRUE(pc::select_machine("vga"));
+    std::vector<host::Step> steps;
+    std::string error;
+    ASSERT_TRUE(host::parse_script("@wait key a\nkey b\n", steps, error)) << error;
+    auto p = host::make_headless(std::move(steps));
+    pc::set_presenter(p.get());
+    pc::use_virtual_clock(0);
+    for (int i = 0; i < 500; ++i)
+        ASSERT_FALSE(bios::key_ready()) << "poll " << i; // not delivered, nor the exit request
+    EXPECT_EQ(bios::key_read(), 0x1E61);                 // the first blocking read gets it
+    EXPECT_EQ(bios::key_read(), 0x3062);
+    pc::set_presenter(nullptr);
+}
+
 struct DemoRun {
     int status = -1;
-    std::unique_ptr<yxtest::TempDir> temp;
+    std::string err;
+    std::unique_ptr<test_support::ScratchDir> temp;
     fs::path dir;
 };
 
-DemoRun run_demo(const std::string& name, const char* machine, const char* mode,
-                 const std::string& script) {
+// The demo in `mode` on `machine` with the key script `script`, its snapshots in a scratch
+// directory; `env` adds or removes settings.
+DemoRun run_demo(const char* machine, const char* mode, const std::string& script,
+                 std::vector<std::string> env = {}) {
     DemoRun r;
-    r.temp = std::make_unique<yxtest::TempDir>("headless_" + name);
+    r.temp = std::make_unique<test_support::ScratchDir>();
     r.dir = r.temp->path();
-    std::ofstream(r.dir / "script") << script;
-    std::string cmd = "YX_DISPLAY=headless YX_MACHINE=" + std::string(machine) + " YX_SCRIPT='" +
-                      (r.dir / "script").string() + "' YX_SNAPSHOT='" + r.dir.string() + "' '" +
-                      YX_SCREEN_DEMO + "' " + mode + " 2>'" + (r.dir / "stderr").string() + "'";
-    int s = std::system(cmd.c_str());
-    r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+    r.temp->write("script", script);
+    test_support::Program p{.argv = {YX_SCREEN_DEMO, mode},
+                            .env = {"YX_DISPLAY=headless",
+                                    "YX_SCRIPT=" + (r.dir / "script").string(),
+                                    "YX_SNAPSHOT=" + r.dir.string()}};
+    if (machine) p.env.push_back(std::string("YX_MACHINE=") + machine);
+    p.env.insert(p.env.end(), env.begin(), env.end());
+    const test_support::Outcome o = test_support::run(p);
+    r.status = o.status;
+    r.err = o.err;
     return r;
 }
 
 std::vector<std::string> lines_of(const fs::path& p) {
-    std::ifstream in(p);
-    std::vector<std::string> v;
-    for (std::string l; std::getline(in, l);)
-        v.push_back(l);
-    return v;
+    return yxtest::lines_of(yxtest::read_file(p));
 }
 
 TEST(Headless, ScriptedKeysReachTheProgramAndTextSnapshotsShowThem) {
-    DemoRun r = run_demo("text", "vga", "text", "type \"Hi\"\nkey enter\nkey f1\nsnap one\n");
+    DemoRun r = run_demo("vga", "text", "type \"Hi\"\nkey enter\nkey f1\nsnap one\n");
     EXPECT_EQ(r.status, 0); // the exit request after the script ends the demo
     auto one = lines_of(r.dir / "one.txt");
     ASSERT_EQ(one.size(), 51u);
@@ -147,54 +163,53 @@ TEST(Headless, ScriptedKeysReachTheProgramAndTextSnapshotsShowThem) {
     EXPECT_TRUE(fs::exists(r.dir / "yx_screen_demo-final.png"));
 }
 
-// Pixels and palette of a PNG.
-bool read_png(const fs::path& p, int& w, int& h, std::vector<uint8_t>& rgb) {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, p.c_str())) return false;
-    img.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(img));
-    w = static_cast<int>(img.width);
-    h = static_cast<int>(img.height);
-    bool ok = png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr);
-    png_image_free(&img);
-    return ok;
-}
-
 TEST(Headless, DefaultWithoutDisplayOrTerminalIsHeadlessOnTheTextOnlyMachine) {
-    yxtest::TempDir dir("headless_default");
-    std::ofstream(dir / "script") << "snap m\n";
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u YX_DISPLAY -u "
-                      "YX_MACHINE YX_SCRIPT='" +
-                      (dir / "script").string() + "' YX_SNAPSHOT='" + dir.path().string() + "' '" +
-                      YX_SCREEN_DEMO + "' machine </dev/null >/dev/null 2>'" +
-                      (dir / "stderr").string() + "'";
-    int s = std::system(cmd.c_str());
-    EXPECT_EQ(WIFEXITED(s) ? WEXITSTATUS(s) : -1, 0) << yxtest::read_file(dir / "stderr");
-    auto m = lines_of(dir / "m.txt");
+    // YX_DISPLAY and YX_MACHINE unset, no display: the headless presenter on the text-only
+    // machine.
+    DemoRun r = run_demo(nullptr, "machine", "snap m\n",
+                         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "YX_DISPLAY"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto m = lines_of(r.dir / "m.txt");
     ASSERT_GE(m.size(), 2u);
     EXPECT_EQ(m[1], "mda headless");
 }
 
-TEST(Headless, MonochromeMachineShowsModeSeven) {
-    DemoRun r = run_demo("mono", "mda", "text", "type \"ok\"\nkey f1\nsnap m\n");
-    EXPECT_EQ(r.status, 0);
-    auto m = lines_of(r.dir / "m.txt");
-    ASSERT_GE(m.size(), 3u);
-    EXPECT_EQ(m[2], "ok<3B>");
-    // 9 x 14 cells, MDA attributes, the underline cursor: compared with the fixture.
-    int w = 0, h = 0, fw = 0, fh = 0;
-    std::vector<uint8_t> got, want;
-    ASSERT_TRUE(read_png(r.dir / "m.png", w, h, got));
-    ASSERT_TRUE(
-        read_png(fs::path(YX_SOURCE_DIR) / "tests/platform/fixtures/demo_mono.png", fw, fh, want));
-    EXPECT_EQ(w, 720);
-    EXPECT_EQ(h, 350);
-    EXPECT_TRUE(got == want);
+// The pictures of a text mode (9 x 14 cells, MDA attributes, the underline cursor) and of a
+// graphics mode, compared with the fixtures.
+TEST(Headless, SnapshotsMatchTheFixtures) {
+    struct Case {
+        const char* machine;
+        const char* mode;
+        const char* script;
+        const char* snap;
+        const char* fixture;
+        unsigned width, height;
+        const char* third_row; // of the text snapshot, when there is one
+    } cases[] = {
+        {"mda", "text", "type \"ok\"\nkey f1\nsnap m\n", "m", "demo_mono.png", 720, 350, "ok<3B>"},
+        {"vga", "graphics", "type \"abcdefghijklmnop\"\nsnap g\n", "g", "demo_graphics.png", 640,
+         480, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.machine);
+        DemoRun r = run_demo(c.machine, c.mode, c.script);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const fs::path snap = r.dir / (std::string(c.snap) + ".png");
+        const test_support::Picture got = test_support::read_png(snap);
+        EXPECT_EQ(got.width, c.width);
+        EXPECT_EQ(got.height, c.height);
+        test_support::expect_golden_picture(snap, fs::path(YX_SOURCE_DIR) /
+                                                      "tests/platform/fixtures" / c.fixture);
+        if (c.third_row) {
+            auto text = lines_of(r.dir / (std::string(c.snap) + ".txt"));
+            ASSERT_GE(text.size(), 3u);
+            EXPECT_EQ(text[2], c.third_row);
+        }
+    }
 }
 
 TEST(Headless, ProgramThatWaitsAgainAfterTheExitRequestEndsWithStatus3) {
-    DemoRun r = run_demo("stubborn", "vga", "stubborn", "key a\n");
+    DemoRun r = run_demo("vga", "stubborn", "key a\n");
     EXPECT_EQ(r.status, 3);
     auto final_text = lines_of(r.dir / "yx_screen_demo-final.txt");
     ASSERT_GE(final_text.size(), 3u);
@@ -202,25 +217,9 @@ TEST(Headless, ProgramThatWaitsAgainAfterTheExitRequestEndsWithStatus3) {
 }
 
 TEST(Headless, BrokenScriptIsRefusedBeforeTheProgramRuns) {
-    DemoRun r = run_demo("broken", "vga", "text", "key nosuchkey\n");
+    DemoRun r = run_demo("vga", "text", "key nosuchkey\n");
     EXPECT_EQ(r.status, 2);
-    std::ifstream err(r.dir / "stderr");
-    std::stringstream ss;
-    ss << err.rdbuf();
-    EXPECT_NE(ss.str().find("1: unknown key \"nosuchkey\""), std::string::npos) << ss.str();
-}
-
-TEST(Headless, GraphicsSnapshotMatchesTheFixture) {
-    DemoRun r = run_demo("graphics", "vga", "graphics", "type \"abcdefghijklmnop\"\nsnap g\n");
-    EXPECT_EQ(r.status, 0);
-    int w = 0, h = 0, fw = 0, fh = 0;
-    std::vector<uint8_t> got, want;
-    ASSERT_TRUE(read_png(r.dir / "g.png", w, h, got));
-    ASSERT_TRUE(read_png(fs::path(YX_SOURCE_DIR) / "tests/platform/fixtures/demo_graphics.png", fw,
-                         fh, want));
-    EXPECT_EQ(w, 640);
-    EXPECT_EQ(h, 480);
-    EXPECT_TRUE(got == want);
+    EXPECT_NE(r.err.find("1: unknown key \"nosuchkey\""), std::string::npos) << r.err;
 }
 
 } // namespace

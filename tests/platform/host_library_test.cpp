@@ -54,7 +54,7 @@ TEST(LazyLibraries, WithoutSdlThereIsNoWindow) {
 }
 
 TEST(LazyLibraries, WithoutLibpngASnapshotFailsAndLeavesNoFile) {
-    yxtest::TempDir dir("lazypng");
+    test_support::ScratchDir dir;
     pc::Frame frame;
     frame.width = 2;
     frame.height = 1;

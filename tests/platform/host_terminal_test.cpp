@@ -148,7 +148,7 @@ private:
 
 // The pane's shell: the terminal's settings before and after the demo, and its status.
 // Standard error goes to the file err unless `stderr_on_terminal`.
-std::string demo_command(const yxtest::TempDir& dir, const std::string& env,
+std::string demo_command(const test_support::ScratchDir& dir, const std::string& env,
                          const std::string& mode, bool stderr_on_terminal = false) {
     std::string d = dir.path().string();
     return "sh -c 'cd \"" + d + "\" && stty -g > before; " + env + " \"" + YX_SCREEN_DEMO + "\" " +
@@ -159,7 +159,7 @@ std::string demo_command(const yxtest::TempDir& dir, const std::string& env,
 
 TEST(TtyPresenter, DrawsTheTextScreenTakesKeysAndGivesTheTerminalBack) {
     YX_REQUIRE_TOOL("tmux");
-    yxtest::TempDir dir("tty");
+    test_support::ScratchDir dir;
     Tmux t("tty");
     ASSERT_TRUE(t.start(demo_command(dir, "YX_DISPLAY=tty YX_MACHINE=vga", "text")));
     ASSERT_TRUE(t.pane_shows(0, "YX screen demo")) << read_file(dir / "err");
@@ -195,7 +195,7 @@ TEST(TtyPresenter, DrawsTheTextScreenTakesKeysAndGivesTheTerminalBack) {
 
 TEST(TtyPresenter, GraphicsModeIsRefusedWithAMessageAndTheTerminalRestored) {
     YX_REQUIRE_TOOL("tmux");
-    yxtest::TempDir dir("ttygfx");
+    test_support::ScratchDir dir;
     Tmux t("ttygfx");
     ASSERT_TRUE(t.start(demo_command(dir, "YX_DISPLAY=tty YX_MACHINE=vga", "graphics")));
     ASSERT_TRUE(yxtest::wait_for([&] { return std::filesystem::exists(dir / "status"); }));
@@ -208,7 +208,7 @@ TEST(TtyPresenter, GraphicsModeIsRefusedWithAMessageAndTheTerminalRestored) {
 
 TEST(TtyPresenter, MonochromeMachineByDefaultAndCtrlBackslashIsCtrlBreak) {
     YX_REQUIRE_TOOL("tmux");
-    yxtest::TempDir dir("ttymono");
+    test_support::ScratchDir dir;
     Tmux t("ttymono");
     // YX_DISPLAY unset, standard error a terminal, no display: the terminal presenter on the
     // text-only machine.
@@ -227,7 +227,7 @@ TEST(TtyPresenter, TerminalIsGivenBackWhenTheProgramIsKilled) {
     // SIGTERM is the DOS services' exit path; SIGABRT the presenter's own.
     for (int sig : {SIGTERM, SIGABRT}) {
         SCOPED_TRACE(sig);
-        yxtest::TempDir dir("ttykill");
+        test_support::ScratchDir dir;
         Tmux t("ttykill" + std::to_string(sig));
         std::string d = dir.path().string();
         ASSERT_TRUE(t.start("sh -c 'cd \"" + d +

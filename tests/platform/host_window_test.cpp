@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,15 @@ using yxtest::read_file;
 // An X server on a free display (-displayfd), ended with the test.
 class Xvfb {
 public:
-    explicit Xvfb(const yxtest::TempDir& dir) : file_(dir / "display") {}
+    explicit Xvfb(const test_support::ScratchDir& dir) : file_(dir / "display") {}
 
     bool start() {
-        if (!server_.start({"sh", "-c",
-                            "exec Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>\"$0\"",
-                            file_.string()},
-                           {}, (file_.parent_path() / "xvfb.log").string()))
-            return false;
+        server_.emplace(test_support::Program{
+            .argv = {"sh", "-c",
+                     "exec Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>\"$0\"",
+                     file_.string()},
+            .merge_error = true});
+        if (!server_->started()) return false;
         return yxtest::wait_for(
             [&] {
                 std::string s = read_file(file_);
@@ -34,10 +36,11 @@ public:
             30);
     }
     const std::string& display() const { return display_; }
+    std::string log() const { return server_ ? server_->out_so_far() : ""; }
 
 private:
     std::filesystem::path file_;
-    yxtest::Child server_;
+    std::optional<test_support::Child> server_;
     std::string display_;
 };
 
@@ -88,23 +91,23 @@ TEST(SdlPresenter, WindowShowsTheVgaPictureAndTakesKeys) {
     YX_REQUIRE_TOOL("Xvfb");
     YX_REQUIRE_TOOL("xdotool");
     YX_REQUIRE_TOOL("xwd");
-    yxtest::TempDir dir("sdl");
+    test_support::ScratchDir dir;
     Xvfb x(dir);
-    ASSERT_TRUE(x.start()) << read_file(dir / "xvfb.log");
+    ASSERT_TRUE(x.start()) << x.log();
     // The demo with YX_MACHINE and YX_DISPLAY unset: a display opens, so a window on a VGA.
     // Leak checking is off for it: the X and SDL libraries keep memory to the end.
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::string asan_options = std::string(asan ? asan : "") + ":detect_leaks=0";
-    yxtest::Child demo;
-    ASSERT_TRUE(
-        demo.start({YX_SCREEN_DEMO, "graphics"},
-                   {"DISPLAY=" + x.display(), "YX_DISPLAY=", "ASAN_OPTIONS=" + asan_options},
-                   (dir / "demo.log").string()));
+    test_support::Child demo(
+        {.argv = {YX_SCREEN_DEMO, "graphics"},
+         .env = {"DISPLAY=" + x.display(), "YX_DISPLAY=", "ASAN_OPTIONS=" + asan_options},
+         .merge_error = true});
+    ASSERT_TRUE(demo.started());
     int status = -1;
     std::string found = yxtest::output_of({"env", "DISPLAY=" + x.display(), "xdotool", "search",
                                            "--sync", "--onlyvisible", "--name", "yx_screen_demo"},
                                           &status, 30);
-    ASSERT_EQ(status, 0) << read_file(dir / "demo.log");
+    ASSERT_EQ(status, 0) << demo.out_so_far();
     std::string window = found.substr(0, found.find('\n'));
     // The window is the 640 x 480 picture at the default scale of 2; the demo's first row
     // shows the 16 colours in 16-pixel blocks.
@@ -113,7 +116,7 @@ TEST(SdlPresenter, WindowShowsTheVgaPictureAndTakesKeys) {
         return take_shot(x.display(), window, dir / "shot.xwd", shot) && shot.at(x0, y0) == rgb;
     };
     ASSERT_TRUE(yxtest::wait_for([&] { return shows(15 * 32 + 16, 16, kVga[15]); }))
-        << read_file(dir / "demo.log");
+        << demo.out_so_far();
     EXPECT_EQ(shot.width, 1280);
     EXPECT_EQ(shot.height, 960);
     for (int c = 0; c < 16; ++c)
@@ -137,7 +140,8 @@ TEST(SdlPresenter, WindowShowsTheVgaPictureAndTakesKeys) {
     EXPECT_EQ(shot.at(200, 300), kVga[0]);
     // Esc ends the demo, which restores its start-up mode and closes the window.
     yxtest::output_of({"env", "DISPLAY=" + x.display(), "xdotool", "key", "Escape"});
-    EXPECT_EQ(demo.wait(30), 0) << read_file(dir / "demo.log");
+    const test_support::Outcome end = demo.finish(30);
+    EXPECT_EQ(end.status, 0) << end.out;
 }
 
 } // namespace

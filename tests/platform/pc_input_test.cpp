@@ -89,6 +89,43 @@ TEST(Mouse, ResetShowHideAndCounters) {
     EXPECT_EQ(mouse::state().y, 0);
 }
 
+// A presenter that plays mouse steps, one at each idle point, as the headless one does.
+struct MouseSteps : pc::Presenter {
+    int step = 0;
+    void idle(pc::Idle) override {
+        switch (step++) {
+        case 0:
+            pc::mouse_move(40, 30);
+            break;
+        case 1:
+            pc::mouse_button(0, false);
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+TEST(Mouse, AStateQueryWithTheButtonHeldLetsThePresenterDeliverTheRelease) {
+    unsetenv("YX_MOUSE");
+    ASSERT_TRUE(pc::select_machine("vga"));
+    bios::set_video_mode(0x12);
+    mouse::reset();
+    pc::mouse_button(0, true);
+    MouseSteps p;
+    pc::set_presenter(&p);
+    int queries = 0;
+    mouse::State s;
+    do {
+        s = mouse::state();
+    } while ((s.buttons & 1) && ++queries < 100);
+    pc::set_presenter(nullptr);
+    EXPECT_EQ(queries, 1); // the move came at the first query, the release at the second
+    EXPECT_EQ(s.x, 40);
+    EXPECT_EQ(s.y, 30);
+    EXPECT_EQ(mouse::release_info(0).count, 1);
+}
+
 TEST(Mouse, DriverVariantsShowInVector33h) {
     struct {
         const char* value;

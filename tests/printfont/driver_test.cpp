@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "framework/utilit.h"
-#include "test_support.h"
+#include "printer_test.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Loading printer font files: the search, the error codes, damaged files, and glyph lookup.
 #include "framework/utilit.h"
-#include "test_support.h"
+#include "printer_test.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // rendered through each shipped printer description and font. The expected streams are in
 // golden/*.txt, written with C escapes and broken after each line feed; each was checked
 // against the command table of its description source (data/printer/*.prs).
-// PRT_UPDATE_GOLDEN=1 rewrites them from what the library prints now.
-#include "test_support.h"
+// YX_UPDATE_GOLDEN=1 rewrites them from what the library prints now.
+#include "printer_test.h"
 
 namespace {
 
@@ -35,31 +35,6 @@ std::string escaped(const std::string& bytes) {
     return out;
 }
 
-std::string unescaped(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\n') continue;
-        if (c != '\\' || i + 1 >= text.size()) {
-            out += c;
-            continue;
-        }
-        char e = text[++i];
-        if (e == 'n')
-            out += '\n';
-        else if (e == 'r')
-            out += '\r';
-        else if (e == 'e')
-            out += '\x1b';
-        else if (e == 'x' && i + 2 < text.size()) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else
-            out += e;
-    }
-    return out;
-}
-
 class Golden : public PrinterTest,
                public ::testing::WithParamInterface<std::pair<std::string, std::string>> {};
 
@@ -77,8 +52,7 @@ TEST_P(Golden, ShippedDescriptionAndFont) {
 
     const fs::path golden = fs::path(YX_SOURCE_DIR) / "tests/printfont/golden" /
                             (printer + (font.empty() ? "" : "-" + font) + ".txt");
-    if (std::getenv("PRT_UPDATE_GOLDEN")) write_file(golden, escaped(sent));
-    EXPECT_EQ(escaped(sent), escaped(unescaped(read_file(golden))));
+    test_support::expect_golden(escaped(sent), golden);
 }
 
 INSTANTIATE_TEST_SUITE_P(Printers, Golden,

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "platform/pc/pc.h"
-#include "test_support.h"
+#include "printer_test.h"
 
 namespace {
 

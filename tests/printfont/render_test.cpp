@@ -1,5 +1,5 @@
 // Rendering text into a plain file, where the printer codes stay in the text as "|" codes.
-#include "test_support.h"
+#include "printer_test.h"
 
 namespace {
 

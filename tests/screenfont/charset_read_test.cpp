@@ -19,7 +19,7 @@ Bytes charset_file(std::size_t lead) {
 }
 
 TEST(CharsetRead, PartsAtTheirDistanceFromTheEnd) {
-    TempDir dir;
+    test_support::ScratchDir dir;
     const std::string path = dir.write("CHARS.RSC", charset_file(1000));
     const std::pair<int, std::uint8_t> base[] = {{8, 0x80}, {10, 0xA0}, {14, 0xE0}, {16, 0xF0}};
     for (const auto& [height, value] : base) {
@@ -34,7 +34,7 @@ TEST(CharsetRead, PartsAtTheirDistanceFromTheEnd) {
 }
 
 TEST(CharsetRead, ShortOrMissingFilesGiveNone) {
-    TempDir dir;
+    test_support::ScratchDir dir;
     // Only the base sets: the symbols lie before the start of the file.
     Bytes sets = charset_file(0);
     sets.erase(sets.begin(), sets.begin() + (15798 - 12288));

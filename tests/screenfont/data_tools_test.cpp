@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <string>
+#include <vector>
 
 using namespace sftest;
 
@@ -14,8 +15,11 @@ namespace {
 const std::string kBin = YX_BIN_DIR;
 const std::string kTools = YX_TOOLS_DIR;
 
-int run(const std::string& command) {
-    return std::system((command + " 2>/dev/null").c_str());
+// The exit status of a build tool run with `args`.
+int run(const std::string& tool, const std::vector<std::string>& args) {
+    test_support::Program p{.argv = {kTools + "/" + tool}};
+    p.argv.insert(p.argv.end(), args.begin(), args.end());
+    return test_support::run(p).status;
 }
 
 Bytes loaded_block() {
@@ -30,10 +34,10 @@ protected:
     void TearDown() override { reset_library(); }
     std::string source(const std::string& text) const {
         const std::string path = dir.file("font.chs");
-        std::ofstream(path) << text;
+        dir.write("font.chs", text);
         return path;
     }
-    TempDir dir;
+    test_support::ScratchDir dir;
 };
 
 TEST_F(DataTools, PhoneticFontInBothForms) {
@@ -72,7 +76,7 @@ TEST_F(DataTools, ChrcWritesEveryEntryKind) {
                                    "glyph ^ under\n...##...\n..#..#..\n"
                                    "glyph z\n........\n...##.#.\n"); // last row 26
     const std::string out = dir.file("T.CHR");
-    ASSERT_EQ(run(kTools + "/chrc " + src + " " + out), 0);
+    ASSERT_EQ(run("chrc", {src, out}), 0);
     ASSERT_EQ(sf_load_font(nullptr, out.c_str()), 1);
     EXPECT_EQ(definition(sf_find_entry("x", 1)), text("X"));
     EXPECT_EQ(definition(sf_find_entry("\xE9", 1)), Bytes{0xE9});
@@ -97,40 +101,39 @@ TEST_F(DataTools, ChrcRefusesBadSources) {
         "",
     };
     for (const char* text : bad) {
-        EXPECT_NE(run(kTools + "/chrc " + source(text) + " " + dir.file("B.CHR")), 0) << text;
+        EXPECT_NE(run("chrc", {source(text), dir.file("B.CHR")}), 0) << text;
     }
     // A key the library could not hold (its length is one byte): 256 letters.
     const std::string long_key = "char " + std::string(256, 'k') + " 'a'\n";
-    EXPECT_NE(run(kTools + "/chrc " + source(long_key) + " " + dir.file("B.CHR")), 0);
+    EXPECT_NE(run("chrc", {source(long_key), dir.file("B.CHR")}), 0);
     const std::string longest = "char " + std::string(255, 'k') + " 'a'\n";
-    EXPECT_EQ(run(kTools + "/chrc " + source(longest) + " " + dir.file("B.CHR")), 0);
+    EXPECT_EQ(run("chrc", {source(longest), dir.file("B.CHR")}), 0);
 }
 
 TEST_F(DataTools, Chr2fntBuildsSeveralSlots) {
     const std::string one = dir.file("ONE.CHR");
     const std::string two = dir.file("TWO.CHR");
-    ASSERT_EQ(run(kTools + "/chrc " + source("char a 'A'\n") + " " + one), 0);
-    ASSERT_EQ(run(kTools + "/chrc " + source("height 3\nchar b 'B'\n") + " " + two), 0);
+    ASSERT_EQ(run("chrc", {source("char a 'A'\n"), one}), 0);
+    ASSERT_EQ(run("chrc", {source("height 3\nchar b 'B'\n"), two}), 0);
     const std::string fnt = dir.file("BOTH.FNT");
-    ASSERT_EQ(run(kTools + "/chr2fnt " + fnt + " " + one + " '12:" + two + "=Second font'"), 0);
+    ASSERT_EQ(run("chr2fnt", {fnt, one, "12:" + two + "=Second font"}), 0);
     ASSERT_EQ(sf_load_font(nullptr, fnt.c_str()), 1);
     EXPECT_EQ(definition(sf_find_entry("a", 1)), text("A"));
     EXPECT_EQ(definition(sf_find_entry("b", 12)), text("B"));
     EXPECT_EQ(sf_find_entry("b", 1), nullptr);
     EXPECT_EQ(sf_font_height(), 3);
-    EXPECT_NE(run(kTools + "/chr2fnt " + fnt + " 100:" + one), 0);
+    EXPECT_NE(run("chr2fnt", {fnt, "100:" + one}), 0);
 }
 
 TEST(AppendedCharsets, ProgramReadsItsOwnTail) {
-    EXPECT_EQ(std::system(YX_TAIL_PROBE), 0);
+    EXPECT_EQ(test_support::run({.argv = {YX_TAIL_PROBE}}).status, 0);
     // Started by name only (not a path): found through the system's record of the program.
     const std::string probe = YX_TAIL_PROBE;
     const std::string dir = probe.substr(0, probe.rfind('/'));
     const std::string name = probe.substr(probe.rfind('/') + 1);
-    EXPECT_EQ(std::system(("PATH=" + dir + " " + name).c_str()), 0);
+    EXPECT_EQ(test_support::run({.argv = {name}, .env = {"PATH=" + dir}}).status, 0);
 }
 
-#ifdef YX_KIVO
 // The reversal program carries the four base sets at the end of its own file, exactly as
 // CHARSETS.BIN holds them.
 TEST(AppendedCharsets, ReversalProgramEndsWithTheBaseSets) {
@@ -140,7 +143,6 @@ TEST(AppendedCharsets, ReversalProgramEndsWithTheBaseSets) {
         EXPECT_EQ(own, sf_read_base_set((kBin + "/CHARSETS.BIN").c_str(), height)) << height;
     }
 }
-#endif
 
 } // namespace
 

@@ -16,7 +16,7 @@ protected:
         setenv("PATH", "/nonexistent-dir", 1);
     }
     void TearDown() override { reset_library(); }
-    TempDir dir;
+    test_support::ScratchDir dir;
 };
 
 const Bytes kGlyph4 = {0x18, 0x24, 0x42, 0x81};

@@ -18,7 +18,7 @@ protected:
         ASSERT_EQ(sf_load_font(nullptr, dir.write("MATCH.CHR", chr).c_str()), 1);
     }
     void TearDown() override { reset_library(); }
-    TempDir dir;
+    test_support::ScratchDir dir;
 };
 
 TEST_F(FontMatch, LongestKeyWins) {

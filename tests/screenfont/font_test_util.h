@@ -1,46 +1,17 @@
-// Helpers for the screen-font tests: temporary directories and font files made as bytes.
+// Helpers for the screen-font tests: font files made as bytes, and the library reset.
 #pragma once
 
-#include "screenfont/internal/font_format.h"
+#include "screenfont/font_format.h"
 #include "screenfont/internal/state.h"
 #include "screenfont/screenfont.h"
+#include "tests/support/support.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace sftest {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// A fresh directory under the temporary directory, removed with the object.
-class TempDir {
-public:
-    TempDir() {
-        char name[] = "/tmp/sftestXXXXXX";
-        path_ = mkdtemp(name) ? name : "/tmp";
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    std::string write(const std::string& name, const Bytes& bytes) const {
-        const std::string p = file(name);
-        std::FILE* f = std::fopen(p.c_str(), "wb");
-        if (f) {
-            if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-            std::fclose(f);
-        }
-        return p;
-    }
-
-private:
-    std::string path_;
-};
 
 inline Bytes cat(std::initializer_list<Bytes> parts) {
     Bytes out;

@@ -152,7 +152,7 @@ TEST_F(Modes, CellSizesAreClamped) {
 }
 
 TEST_F(Modes, LoadedFontSetsTheCellAndSelectsGraphics) {
-    TempDir dir;
+    test_support::ScratchDir dir;
     const std::string font =
         dir.write("TALL.CHR", cat({{253, 20, 254}, text("x"), {253}, text("X")}));
     ASSERT_TRUE(pc::select_machine("vga"));

@@ -3,68 +3,37 @@
 // headless snapshot must match the picture in golden/ pixel for pixel (and, in text mode, the
 // text snapshot too). YX_UPDATE_GOLDEN=1 writes the new pictures into golden/ instead.
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
-#include "tests/support/files.h"
-#include "tests/support/picture.h"
+#include "tests/support/support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path kGolden = fs::path(YX_SOURCE_DIR) / "tests/screenfont/golden";
+const std::string kExamples = std::string(YX_SOURCE_DIR) + "/examples";
 
-using test_support::first_difference;
-using test_support::Picture;
-using test_support::read_file;
-using test_support::read_png;
-
-// Runs `command` with the headless presenter on `machine`, snapshots into a fresh directory;
-// returns that directory ("" when the program failed, with its messages in `errors`).
-fs::path run_headless(const std::string& machine, const std::string& command,
-                      const std::string& script, std::string& errors) {
-    char tmpl[] = "/tmp/sfsnapXXXXXX";
-    if (!mkdtemp(tmpl)) return {};
-    const fs::path dir = tmpl;
-    std::ofstream(dir / "script") << script;
-    const std::string cmd = "YX_DISPLAY=headless YX_MACHINE=" + machine + " YX_SCRIPT='" +
-                            (dir / "script").string() + "' YX_SNAPSHOT='" + dir.string() + "' " +
-                            command + " >/dev/null 2>'" + (dir / "stderr").string() + "'";
-    const int status = std::system(cmd.c_str());
-    errors = read_file(dir / "stderr");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        fs::remove_all(dir);
-        return {};
-    }
-    return dir;
+// Runs `program` with the headless presenter on `machine`, snapshots into `dir`; a fatal
+// failure, with the program's messages, unless it ends with status 0.
+void run_headless(const test_support::ScratchDir& dir, const std::string& machine,
+                  test_support::Program program, const std::string& script = "") {
+    dir.write("script", script);
+    program.env.insert(program.env.end(),
+                       {"YX_DISPLAY=headless", "YX_MACHINE=" + machine,
+                        "YX_SCRIPT=" + dir.file("script"), "YX_SNAPSHOT=" + dir.path().string()});
+    const test_support::Outcome r = test_support::run(program);
+    ASSERT_EQ(r.status, 0) << r.err;
 }
 
 // Compares the snapshot NAME.png (and NAME.txt when there is one) in `dir` with golden/.
-void expect_golden(const fs::path& dir, const std::string& name) {
-    std::vector<std::string> files = {name + ".png"};
-    if (fs::exists(dir / (name + ".txt"))) files.push_back(name + ".txt");
-    if (std::getenv("YX_UPDATE_GOLDEN")) {
-        for (const std::string& f : files)
-            fs::copy_file(dir / f, kGolden / f, fs::copy_options::overwrite_existing);
-    }
-    const Picture got = read_png(dir / (name + ".png"));
-    const Picture want = read_png(kGolden / (name + ".png"));
-    ASSERT_TRUE(got.ok);
-    ASSERT_TRUE(want.ok) << "no expected picture " << (kGolden / (name + ".png"));
-    EXPECT_EQ(got.width, want.width);
-    EXPECT_EQ(got.height, want.height);
-    EXPECT_TRUE(got.rgb == want.rgb) << name << ": " << first_difference(got, want);
-    if (files.size() > 1) {
-        EXPECT_EQ(read_file(dir / files[1]), read_file(kGolden / files[1]));
-    }
+void expect_golden(const test_support::ScratchDir& dir, const std::string& name) {
+    test_support::expect_golden_picture(dir / (name + ".png"), kGolden / (name + ".png"));
+    if (dir.exists(name + ".txt"))
+        test_support::expect_golden_file(dir / (name + ".txt"), kGolden / (name + ".txt"));
 }
 
 class Snapshot : public ::testing::TestWithParam<const char*> {};
@@ -73,58 +42,96 @@ TEST_P(Snapshot, MatchesTheExpectedPicture) {
     // "MACHINE" draws in graphics, "MACHINE text" in text mode.
     const std::string param = GetParam();
     const std::string machine = param.substr(0, param.find(' '));
-    const std::string text_mode = param.find(' ') == std::string::npos ? "" : " text";
-    const std::string name = "draw-" + machine + (text_mode.empty() ? "" : "-text");
-    std::string errors;
-    const fs::path dir = run_headless(machine,
-                                      "'" + std::string(YX_DEMO_SCREEN) + "' '" + YX_BIN_DIR +
-                                          "/CHARS.RSC' '" + YX_DEMO_FONT + "' " + name + text_mode,
-                                      "", errors);
-    ASSERT_FALSE(dir.empty()) << errors;
+    const bool text_mode = param.find(' ') != std::string::npos;
+    const std::string name = "draw-" + machine + (text_mode ? "-text" : "");
+    test_support::Program demo{
+        .argv = {YX_DEMO_SCREEN, std::string(YX_BIN_DIR) + "/CHARS.RSC", YX_DEMO_FONT, name}};
+    if (text_mode) demo.argv.push_back("text");
+    test_support::ScratchDir dir;
+    ASSERT_NO_FATAL_FAILURE(run_headless(dir, machine, demo));
     expect_golden(dir, name);
-    fs::remove_all(dir);
 }
 
-#ifdef YX_KIVO
 // The example answer file shows its dictionary through the sample phonetic font: letters
 // with diacritics laid over them and phonetic letters, in graphics on a VGA.
 TEST(PhoneticExample, ReversalShowsTheFontOnTheScreen) {
-    std::string errors;
-    const std::string examples = std::string(YX_SOURCE_DIR) + "/examples";
-    const fs::path dir = run_headless(
-        "vga", "sh -c \"cd '" + examples + "' && exec '" + YX_KIVO + "' -s -a phonetic.ans\"",
-        "snap kivo-phonetic-vga\nkey enter\n", errors);
-    ASSERT_FALSE(dir.empty()) << errors;
+    test_support::ScratchDir dir;
+    ASSERT_NO_FATAL_FAILURE(
+        run_headless(dir, "vga", {.argv = {YX_KIVO, "-s", "-a", "phonetic.ans"}, .cwd = kExamples},
+                     "snap kivo-phonetic-vga\nkey enter\n"));
     expect_golden(dir, "kivo-phonetic-vga");
-    fs::remove_all(dir);
 }
 
 // On a CGA the base set comes from the character-set file. A copy of the program alone in a
 // directory, started by name through PATH with ED there, finds no CHARSETS.BIN and reads the
 // base sets appended to its own file: the screen is the same.
 TEST(PhoneticExample, ReversalWithoutCharsetsFileUsesItsOwnTail) {
-    const std::string examples = std::string(YX_SOURCE_DIR) + "/examples";
-    char tmpl[] = "/tmp/sfkivoXXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const fs::path alone = tmpl;
-    fs::copy_file(YX_KIVO, alone / "kivo");
-    fs::copy_file(fs::path(YX_BIN_DIR) / "PHONETIC.CHR", alone / "PHONETIC.CHR");
+    test_support::ScratchDir alone;
+    alone.copy_in(YX_KIVO, "kivo");
+    alone.copy_in(fs::path(YX_BIN_DIR) / "PHONETIC.CHR");
+    fs::permissions(alone / "kivo", fs::perms::owner_exec, fs::perm_options::add);
     for (const bool own_tail : {false, true}) {
-        std::string errors;
-        const std::string run =
-            own_tail
-                ? "sh -c \"cd '" + examples + "' && ED='" + alone.string() + "' PATH='" +
-                      alone.string() + "' exec kivo -s -a phonetic.ans\""
-                : "sh -c \"cd '" + examples + "' && exec '" + YX_KIVO + "' -s -a phonetic.ans\"";
-        const fs::path dir =
-            run_headless("cga", run, "snap kivo-phonetic-cga\nkey enter\n", errors);
-        ASSERT_FALSE(dir.empty()) << errors;
+        SCOPED_TRACE(own_tail ? "its own tail" : "CHARSETS.BIN");
+        test_support::Program kivo{.argv = {YX_KIVO, "-s", "-a", "phonetic.ans"}, .cwd = kExamples};
+        if (own_tail) {
+            kivo.argv[0] = "kivo";
+            kivo.env = {"ED=" + alone.path().string(), "PATH=" + alone.path().string()};
+        }
+        test_support::ScratchDir dir;
+        ASSERT_NO_FATAL_FAILURE(
+            run_headless(dir, "cga", kivo, "snap kivo-phonetic-cga\nkey enter\n"));
         expect_golden(dir, "kivo-phonetic-cga");
-        fs::remove_all(dir);
     }
-    fs::remove_all(alone);
 }
-#endif
+
+// The whole example dictionary reversed onto the screen of each machine profile with the
+// UTF-8 font of its cell height: the closing screen, after some 10,000 lines scrolled, is the
+// expected one (profiles with the same display share a picture).
+struct ExampleCase {
+    const char* profile;
+    const char* font;
+    const char* golden;
+};
+
+void PrintTo(const ExampleCase& c, std::ostream* os) {
+    *os << c.profile;
+}
+
+class ExampleScreen : public ::testing::TestWithParam<ExampleCase> {};
+
+TEST_P(ExampleScreen, ClosingScreenOfTheWholeReversal) {
+    const ExampleCase c = GetParam();
+    test_support::ScratchDir dir;
+    ASSERT_NO_FATAL_FAILURE(
+        run_headless(dir, c.profile,
+                     {.argv = {YX_KIVO, "-s", "-a", "hdi.ans", "-f",
+                               std::string(YX_BIN_DIR) + "/" + c.font, "hdi.db.sfm"},
+                      .cwd = kExamples},
+                     std::string("@wait snap ") + c.golden + "\n@wait key enter\n"));
+    expect_golden(dir, c.golden);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, ExampleScreen,
+    ::testing::Values(ExampleCase{"vga", "UTF8-16.CHR", "example-vga"},
+                      ExampleCase{"vga+mda", "UTF8-16.CHR", "example-vga"},
+                      ExampleCase{"ega", "UTF8-14.CHR", "example-ega"},
+                      ExampleCase{"ega-colour", "UTF8-14.CHR", "example-ega"},
+                      ExampleCase{"ega-mono", "UTF8-14.CHR", "example-ega"},
+                      ExampleCase{"cga", "UTF8-8.CHR", "example-cga"},
+                      ExampleCase{"mcga", "UTF8-8.CHR", "example-cga"},
+                      ExampleCase{"hercules", "UTF8-14.CHR", "example-hercules"},
+                      ExampleCase{"cga+hercules", "UTF8-14.CHR", "example-cga-hercules"},
+                      ExampleCase{"toshiba-t3100", "UTF8-16.CHR", "example-toshiba-t3100"},
+                      ExampleCase{"toshiba-t1000se", "UTF8-16.CHR", "example-toshiba-t3100"},
+                      ExampleCase{"mda", "UTF8-16.CHR", "example-mda"}),
+    [](const auto& p) {
+        std::string n = p.param.profile;
+        for (char& c : n) {
+            if (c == '-' || c == '+') c = '_';
+        }
+        return n;
+    });
 
 INSTANTIATE_TEST_SUITE_P(Adapters, Snapshot,
                          ::testing::Values("vga", "ega", "cga", "hercules", "toshiba-t3100", "mda",

@@ -24,7 +24,7 @@ protected:
     void font(const Bytes& chr) {
         ASSERT_EQ(sf_load_font(nullptr, dir.write("T.CHR", chr).c_str()), 1);
     }
-    TempDir dir;
+    test_support::ScratchDir dir;
 };
 
 TEST_F(Text, ControlCharacters) {

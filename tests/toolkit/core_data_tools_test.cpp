@@ -1,11 +1,10 @@
 // The compilers of the strings file and the pointer shapes refuse what their formats cannot hold.
 #include "toolkit/pointer_shapes.h"
 
-#include "core_test_util.h"
+#include "tests/support/support.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -17,11 +16,9 @@ std::string filler(int from, int count) {
     return s;
 }
 
-int run_strc(const ScratchDir& dir, const std::string& source) {
-    std::string src = dir.write("in.strings", source);
-    std::string cmd = std::string(YX_BIN_DIR "/strc ") + dir.path() + "/OUT.STR " + src + " 2>" +
-                      dir.path() + "/errors.txt";
-    return std::system(cmd.c_str());
+int run_strc(const test_support::ScratchDir& dir, const std::string& source) {
+    const std::string src = dir.write("in.strings", source);
+    return test_support::run({.argv = {YX_TOOLS_DIR "/strc", dir.file("OUT.STR"), src}}).status;
 }
 
 TEST(StringsCompiler, RefusesWhatTheFormatCannotHold) {
@@ -39,23 +36,20 @@ TEST(StringsCompiler, RefusesWhatTheFormatCannotHold) {
         {"a rectangle off the screen", "1: rect 2 1 26 79\n" + filler(2, 60)},
         {"a rectangle of three numbers", "1: rect 2 1 20\n" + filler(2, 60)},
     };
-    ScratchDir dir;
+    test_support::ScratchDir dir;
     for (const Case& c : cases) {
         EXPECT_NE(run_strc(dir, c.source), 0) << c.what;
     }
 }
 
 TEST(StringsCompiler, WritesCountCrLfAndContinuations) {
-    ScratchDir dir;
+    test_support::ScratchDir dir;
     ASSERT_EQ(run_strc(dir, "# a note\n== Heading\n1: rect 2 1 20 79\n2: one\n + two\n | three\n"
                             "3: back\\\n" +
                                 filler(4, 52)),
               0);
-    std::FILE* f = std::fopen((dir.path() + "/OUT.STR").c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    std::string bytes(4096, '\0');
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-    std::fclose(f);
+    ASSERT_TRUE(dir.exists("OUT.STR"));
+    const std::string bytes = dir.read("OUT.STR");
     const std::string start =
         "55\r\n;Heading\r\n1: \"2!1!20!79!\"\r\n2: \"one\\\r\ntwo\r\nthree\"\r\n3: \"back\\\"\r\n";
     EXPECT_EQ(bytes.substr(0, start.size()), start);

@@ -5,7 +5,7 @@
 #include "platform/dos/internal/dos_internal.h"
 #include "platform/dos/memory.h"
 
-#include "core_test_util.h"
+#include "tests/support/support.h"
 
 #include <gtest/gtest.h>
 
@@ -132,21 +132,22 @@ TEST(MemAlloc, PlatformFailuresAreRetried) {
 }
 
 TEST(FindOnPath, NameAsWrittenThenEachDirectory) {
-    ScratchDir a, b, c;
+    test_support::ScratchDir a, b, c;
     std::string in_b = b.write("DATA.TXT", "b");
     c.write("DATA.TXT", "c");
     std::string result;
     // Found in the first directory that holds it, with or without a trailing separator.
-    ::setenv("YX_TEST_PATH", (a.path() + ":" + b.path() + ":" + c.path()).c_str(), 1);
+    ::setenv("YX_TEST_PATH",
+             (a.path().string() + ":" + b.path().string() + ":" + c.path().string()).c_str(), 1);
     ASSERT_TRUE(find_on_path("YX_TEST_PATH", "DATA.TXT", &result));
     EXPECT_EQ(result, in_b);
-    ::setenv("YX_TEST_PATH", (a.path() + "/:" + b.path() + "/").c_str(), 1);
+    ::setenv("YX_TEST_PATH", (a.path().string() + "/:" + b.path().string() + "/").c_str(), 1);
     ASSERT_TRUE(find_on_path("YX_TEST_PATH", "DATA.TXT", &result));
     EXPECT_EQ(result, in_b);
     // A DOS-style list is split at ';'.
-    ::setenv("YX_TEST_PATH", (a.path() + ";" + c.path()).c_str(), 1);
+    ::setenv("YX_TEST_PATH", (a.path().string() + ";" + c.path().string()).c_str(), 1);
     ASSERT_TRUE(find_on_path("YX_TEST_PATH", "DATA.TXT", &result));
-    EXPECT_EQ(result, c.path() + "/DATA.TXT");
+    EXPECT_EQ(result, c.path().string() + "/DATA.TXT");
     // As written first; a directory of that name does not count.
     std::string here = a.write("DATA.TXT", "a");
     ASSERT_TRUE(find_on_path("YX_TEST_PATH", here, &result));

@@ -2,7 +2,7 @@
 #include "toolkit/strings.h"
 #include "toolkit/toolkit.h"
 
-#include "core_test_util.h"
+#include "tests/support/support.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ protected:
         const char* t = str_get(n, true);
         return t ? std::string(t) : std::string("<null>");
     }
-    ScratchDir dir_;
+    test_support::ScratchDir dir_;
 };
 
 struct OpenCase {
@@ -80,7 +80,7 @@ TEST_F(StringsFileTest, OpenChecksCountAndEntries) {
 }
 
 TEST_F(StringsFileTest, MissingFileIs105) {
-    EXPECT_EQ(str_open((dir_.path() + "/NOSUCH.STR").c_str()), 1);
+    EXPECT_EQ(str_open((dir_.path().string() + "/NOSUCH.STR").c_str()), 1);
     EXPECT_EQ(tk_error(), 105);
 }
 
@@ -211,10 +211,10 @@ TEST_F(StringsFileTest, NumberLists) {
 }
 
 TEST_F(StringsFileTest, FoundAlongPath) {
-    ScratchDir other;
+    test_support::ScratchDir other;
     other.write("ORVA.STR", numbered(55, 55));
     std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::setenv("PATH", (dir_.path() + ":" + other.path() + "/").c_str(), 1);
+    ::setenv("PATH", (dir_.path().string() + ":" + other.path().string() + "/").c_str(), 1);
     int result = str_open("ORVA.STR");
     ::setenv("PATH", old_path.c_str(), 1);
     ASSERT_EQ(result, 0);

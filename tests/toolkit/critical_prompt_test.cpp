@@ -2,8 +2,8 @@
 #include "toolkit/ports.h"
 #include "toolkit/strings.h"
 
-#include "core_test_util.h"
 #include "fake_machine.h"
+#include "tests/support/support.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,7 @@ TEST(CriticalPromptBox, ATextLongerThanTheBoxStaysInsideIt) {
     all << in.rdbuf();
     std::string bytes = all.str();
     bytes.insert(bytes.find('\n') + 1, "5: \"12!5!13!30!\"\r\n");
-    ScratchDir dir;
+    test_support::ScratchDir dir;
     ASSERT_EQ(str_open(dir.write("ORVA.STR", bytes).c_str()), 0);
     FakeMachine m;
     m.install(false);

@@ -1,21 +1,13 @@
 // The toolkit on the real display stack: the demonstration program run on the emulated PC
 // through the headless presenter, with scripted keys and clicks, its event log (-v) and its
 // snapshots compared.
-#include "core_test_util.h"
-
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/files.h"
-#include "tests/support/picture.h"
+#include "tests/support/support.h"
 
 namespace fs = std::filesystem;
 
@@ -32,16 +24,13 @@ using test_support::Picture;
 using test_support::read_file;
 using test_support::read_png;
 
-// True when both pictures have the same size and the same pixels from row `from` down.
-bool same_below(const Picture& a, const Picture& b, int from) {
-    if (a.width != b.width || a.height != b.height || a.rgb.empty()) return false;
-    const std::size_t offset = static_cast<std::size_t>(from) * a.width * 3;
-    return std::equal(a.rgb.begin() + static_cast<std::ptrdiff_t>(offset), a.rgb.end(),
-                      b.rgb.begin() + static_cast<std::ptrdiff_t>(offset));
-}
+using test_support::same_below;
 
+// An expected picture; a failure when it cannot be read.
 Picture fixture(const char* name) {
-    return read_png(fs::path(YX_SOURCE_DIR) / "tests/toolkit/fixtures" / name);
+    Picture p = read_png(fs::path(YX_SOURCE_DIR) / "tests/toolkit/fixtures" / name);
+    EXPECT_TRUE(p.ok) << "no fixture " << name;
+    return p;
 }
 
 class DemoTest : public ::testing::Test {
@@ -51,28 +40,27 @@ protected:
         std::string out; // the event log
     };
     // Runs the demonstration in the scratch directory with `script`; `env` holds further
-    // settings ("YX_FAULT='...' ").
-    Run run(const std::string& script, const std::string& env = "", const char* machine = "vga") {
+    // settings ("YX_FAULT=...").
+    Run run(const std::string& script, const std::vector<std::string>& env = {},
+            const char* machine = "vga") {
         dir_.write("script", script);
-        const std::string d = dir_.path();
-        std::string cmd = "cd '" + d + "' && env -u YX_FAULT -u YX_EXEC YX_DISPLAY=headless " +
-                          "YX_MACHINE=" + machine + " YX_SCRIPT=script YX_SNAPSHOT=. " + env +
-                          " '" + TKDEMO + "' -v >out 2>err";
-        int s = std::system(cmd.c_str());
-        Run r;
-        r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
-        r.out = read_file(fs::path(d) / "out");
+        test_support::Program p{.argv = {TKDEMO, "-v"},
+                                .env = {"YX_DISPLAY=headless", std::string("YX_MACHINE=") + machine,
+                                        "YX_SCRIPT=script", "YX_SNAPSHOT=."},
+                                .cwd = dir_.path()};
+        p.env.insert(p.env.end(), env.begin(), env.end());
+        const test_support::Outcome o = test_support::run(p);
         // Text mode streams write CR LF.
-        std::string plain;
-        for (char c : r.out) {
-            if (c != '\r') plain += c;
-        }
-        r.out = plain;
-        return r;
+        return {o.status, test_support::strip_cr(o.out)};
     }
-    Picture snap(const char* name) const { return read_png(fs::path(dir_.path()) / name); }
-    bool exists(const char* name) const { return fs::exists(fs::path(dir_.path()) / name); }
-    ScratchDir dir_;
+    // A snapshot of the run; a failure when it was not taken.
+    Picture snap(const char* name) const {
+        Picture p = read_png(dir_ / name);
+        EXPECT_TRUE(p.ok) << "no snapshot " << name;
+        return p;
+    }
+    bool exists(const char* name) const { return dir_.exists(name); }
+    test_support::ScratchDir dir_;
 };
 
 TEST_F(DemoTest, WindowsStackRedrawAndCloseOnTheEmulatedDisplay) {
@@ -99,7 +87,7 @@ TEST_F(DemoTest, WindowsStackRedrawAndCloseOnTheEmulatedDisplay) {
 }
 
 TEST_F(DemoTest, TheTwoColourDisplayShowsThePictureToo) {
-    Run r = run("wait 30\nsnap three\n", "", "cga");
+    Run r = run("wait 30\nsnap three\n", {}, "cga");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, kStartLines);
     EXPECT_TRUE(same_below(snap("three.png"), fixture("demo_three_windows_cga.png"), 0));
@@ -107,12 +95,12 @@ TEST_F(DemoTest, TheTwoColourDisplayShowsThePictureToo) {
 
 TEST_F(DemoTest, OnATextOnlyDisplayTheWindowsAreCharacterCells) {
     // The display library falls back to the text mode; clicks are told in character cells.
-    Run r = run("wait 30\nsnap three\nclick left 80 40\nwait 3\n", "", "mda");
+    Run r = run("wait 30\nsnap three\nclick left 80 40\nwait 3\n", {}, "mda");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, std::string(kStartLines) + "left 10 5\n"
                                                 "status Left click at 10, 5 in Notes, content\n");
     EXPECT_EQ(
-        read_file(fs::path(dir_.path()) / "three.txt"),
+        read_file(dir_ / "three.txt"),
         read_file(fs::path(YX_SOURCE_DIR) / "tests/toolkit/fixtures/demo_three_windows_mda.txt"));
 }
 
@@ -147,7 +135,7 @@ TEST_F(DemoTest, WithoutAUsableMouseDriverClicksAreNotEvents) {
                  {"present", "hercules", false}};
     for (const Case& c : cases) {
         Run r = run("wait 30\nclick left 100 100\nwait 3\nkey x\nwait 3\n",
-                    std::string("YX_MOUSE=") + c.mouse, c.machine);
+                    {std::string("YX_MOUSE=") + c.mouse}, c.machine);
         EXPECT_EQ(r.status, 0) << c.mouse << " " << c.machine;
         EXPECT_EQ(r.out.find("left 100 100") != std::string::npos, c.clicks)
             << c.mouse << " " << c.machine;
@@ -175,11 +163,11 @@ TEST_F(DemoTest, TheDiskErrorPromptIsDrawnOverTheScreenAndAnsweredWithItsLetters
         {"abort ends the program", "allow=rfi", "key a\n", nullptr, 1},
     };
     for (const Case& c : cases) {
-        fs::remove(fs::path(dir_.path()) / "TKDEMO.TXT");
-        fs::remove(fs::path(dir_.path()) / "still.png");
+        fs::remove(dir_ / "TKDEMO.TXT");
+        fs::remove(dir_ / "still.png");
         Run r = run(std::string("wait 30\nsnap before\nkey s\nwait 2\nsnap prompt\n") + c.answers +
                         "wait 3\nsnap after\n",
-                    std::string("YX_FAULT='write:TKDEMO.TXT:") + c.fault + "'");
+                    {std::string("YX_FAULT=write:TKDEMO.TXT:") + c.fault});
         EXPECT_EQ(r.status, c.status) << c.what;
         Picture before = snap("before.png");
         Picture prompt = snap("prompt.png");
@@ -194,8 +182,8 @@ TEST_F(DemoTest, TheDiskErrorPromptIsDrawnOverTheScreenAndAnsweredWithItsLetters
         EXPECT_NE(r.out.find(std::string("status ") + c.result), std::string::npos)
             << c.what << "\n"
             << r.out;
-        EXPECT_EQ(exists("TKDEMO.TXT") && read_file(fs::path(dir_.path()) / "TKDEMO.TXT") ==
-                                              "Written by the toolkit demonstration.\r\n",
+        EXPECT_EQ(exists("TKDEMO.TXT") &&
+                      read_file(dir_ / "TKDEMO.TXT") == "Written by the toolkit demonstration.\r\n",
                   c.status == 0 && std::string(c.result) == "TKDEMO.TXT written")
             << c.what;
         // The screen under the box is put back; only the top row tells the result.
@@ -205,10 +193,9 @@ TEST_F(DemoTest, TheDiskErrorPromptIsDrawnOverTheScreenAndAnsweredWithItsLetters
 
 TEST_F(DemoTest, ACommandRunsInTextModeAndTheScreenComesBack) {
     Run r = run("wait 30\nsnap three\nkey c\nwait 3\nsnap shell\nkey enter\nwait 30\nsnap back\n",
-                "YX_EXEC=log YX_EXEC_LOG=exec.log");
+                {"YX_EXEC=log", "YX_EXEC_LOG=exec.log"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(read_file(fs::path(dir_.path()) / "exec.log"),
-              "echo 'Hello from the toolkit demonstration'\n");
+    EXPECT_EQ(read_file(dir_ / "exec.log"), "echo 'Hello from the toolkit demonstration'\n");
     EXPECT_EQ(r.out, std::string(kStartLines) + "key 2E63 00\n"
                                                 "The toolkit demonstration runs a command:\n"
                                                 "Press any key to return to ORVA.\n"

@@ -4,8 +4,8 @@
 #include "toolkit/toolkit.h"
 #include "toolkit/windows.h"
 
-#include "core_test_util.h"
 #include "fake_machine.h"
+#include "tests/support/support.h"
 
 #include <gtest/gtest.h>
 
@@ -219,7 +219,7 @@ TEST(EventStart, FailsWithoutThePromptTexts) {
     std::string file = "55\r\n";
     for (int i = 100; i < 155; ++i)
         file += std::to_string(i) + ": \"x\"\r\n";
-    ScratchDir dir;
+    test_support::ScratchDir dir;
     std::string path = dir.write("NOPROMPT.STR", file);
     ASSERT_EQ(str_open(path.c_str()), 0);
     FakeMachine m;

@@ -1,12 +1,15 @@
 // A stand-in for the display library and the platform: the screen is a grid of character
 // cells (one letter per interface symbol, the character itself for text, the background
 // colour as a hex digit where a rectangle was cleared), keys and mouse presses are queued by
-// the test, and the clock moves only when told.
+// the test, and the clock moves only when told (or at each mouse query, as time passes while a
+// program follows the held button). Mouse states
+// can be queued for loops that follow a held button; inversions are recorded.
 #pragma once
 
 #include "toolkit/internal/machine.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +32,25 @@ public:
     std::string screen() const;
     std::string row(int r) const;
     char cell(int r, int c) const { return grid_[r][c]; }
+    // Cells that an odd number of inversions covered wholly, '*' for each, ' ' elsewhere.
+    std::string inverted_row(int r) const;
+    bool inverted(int r, int c) const { return inverted_[r][c] != 0; }
+    // The attribute bits the cell was last drawn with.
+    unsigned attr_at(int r, int c) const { return attrs_[r][c]; }
+
+    // Every rect_invert, in pixels, in the order asked.
+    struct Box {
+        int x, y, width, height;
+        bool operator==(const Box&) const = default;
+    };
+    std::vector<Box> inversions;
+    // rect_scroll_h and rect_scroll_v calls; the grid (text and inversions) moves by whole cells.
+    int scrolls_h = 0, scrolls_v = 0;
+    // Characters and symbols drawn (each text_at byte counts).
+    long drawn = 0;
+
+    // Multi-byte characters of the "screen font": each key is one unit drawn as the char.
+    std::vector<std::pair<std::string, char>> units;
 
     // Input.
     void push_key(uint16_t word, uint8_t shift = 0) { keys_.push_back({word, shift}); }
@@ -37,6 +59,22 @@ public:
     int key_row = 12; // the row kept in row_at_key at each console read
     std::string row_at_key;
     uint32_t now = 100;
+    uint32_t ticks_per_query = 0; // the clock moves this much at every mouse state query
+
+    // Mouse states for loops that follow the button: each state query takes the next one (and
+    // makes it the current buttons, mouse_x, mouse_y); with the queue empty the current state
+    // stays. `times` repeats a state for that many queries.
+    void queue_mouse(uint16_t held, int y, int x, int times = 1);
+    struct MouseState {
+        uint16_t buttons;
+        int16_t y, x;
+        int times;
+    };
+    std::deque<MouseState> mouse_queue;
+    long state_queries = 0;
+    // Set when a loop kept asking with the button held after the queue ran out (the button is
+    // then reported up, so that the loop ends).
+    bool runaway = false;
 
     // What was asked of the mouse driver.
     int shows = 0, hides = 0, resets = 0;
@@ -56,14 +94,12 @@ public:
     void symbol(int index, int x, int y, unsigned attr) override;
     void char_at(int ch, int x, int y, unsigned attr) override;
     int text_at(int x, int y, const char* text, std::size_t length, int font) override;
-    int text_unit(const char* text) override { return *text ? 1 : 0; }
-    int text_columns(const char*, std::size_t length, unsigned attr) override {
-        return static_cast<int>(length) * (attr & 4 ? 2 : 1);
-    }
+    int text_unit(const char* text) override;
+    int text_columns(const char* text, std::size_t length, unsigned attr) override;
     void rect_clear(int x, int y, int width, int height) override;
-    void rect_invert(int, int, int, int) override {}
-    void scroll_h(int, int, int, int, int) override {}
-    void scroll_v(int, int, int, int, int) override {}
+    void rect_invert(int x, int y, int width, int height) override;
+    void scroll_h(int dx, int x, int y, int width, int height) override;
+    void scroll_v(int dy, int x, int y, int width, int height) override;
     uint32_t save_size(int width, int height) override;
     void save_rect(int x, int y, int width, int height, uint8_t* buffer) override;
     void restore_rect(const uint8_t* buffer, int x, int y) override;
@@ -100,7 +136,12 @@ public:
 
 private:
     void put(int x, int y, char c);
+    // The unit of `text` that the font draws as one character: its length and its picture.
+    std::pair<std::size_t, char> unit_at(const char* text, std::size_t length) const;
     std::vector<std::string> grid_;
+    std::vector<std::vector<char>> inverted_;
+    std::vector<std::vector<unsigned>> attrs_;
+    long held_after_queue_ = 0;
     std::deque<std::pair<uint16_t, uint8_t>> keys_;
     struct Presses {
         uint16_t count = 0;

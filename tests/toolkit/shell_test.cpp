@@ -1,16 +1,14 @@
 #include "toolkit/startup.h"
 #include "toolkit/strings.h"
 
-#include "core_test_util.h"
 #include "fake_machine.h"
+#include "tests/support/support.h"
 
 #include "platform/dos/console.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -18,21 +16,16 @@ namespace {
 int g_redraws = 0;
 int g_keys_asked = 0;
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::read_file;
 
 class ShellTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(str_open(YX_BIN_DIR "/ORVA.STR"), 0);
         m.install(false);
-        log_ = dir_.path() + "/exec.log";
-        ::setenv("YX_EXEC", "log", 1);
-        ::setenv("YX_EXEC_LOG", log_.c_str(), 1);
+        log_ = dir_.file("exec.log");
+        exec_.emplace("YX_EXEC", "log");
+        exec_log_.emplace("YX_EXEC_LOG", log_);
         g_redraws = 0;
         g_keys_asked = 0;
         tk_set_menu_bar_redraw([] { ++g_redraws; });
@@ -44,13 +37,14 @@ protected:
     void TearDown() override {
         dos::set_key_source({});
         tk_set_menu_bar_redraw(nullptr);
-        ::unsetenv("YX_EXEC");
-        ::unsetenv("YX_EXEC_LOG");
+        exec_log_.reset();
+        exec_.reset();
         str_close();
     }
     FakeMachine m;
-    ScratchDir dir_;
+    test_support::ScratchDir dir_;
     std::string log_;
+    std::optional<test_support::ScopedEnv> exec_, exec_log_;
 };
 
 TEST_F(ShellTest, RunsTheArgumentVectorInTextModeAndComesBack) {
@@ -64,20 +58,16 @@ TEST_F(ShellTest, RunsTheArgumentVectorInTextModeAndComesBack) {
 }
 
 TEST_F(ShellTest, WithoutACommandStartsTheCommandProcessor) {
-    std::string comspec = std::getenv("COMSPEC") ? std::getenv("COMSPEC") : "";
-    ::unsetenv("COMSPEC");
-    ::setenv("SHELL", "/bin/sh", 1);
+    std::optional<test_support::ScopedEnv> comspec;
+    comspec.emplace("COMSPEC", std::nullopt);
+    test_support::ScopedEnv shell("SHELL", "/bin/sh");
     tk_shell(nullptr, {}, false);
     EXPECT_EQ(read_file(log_), "/bin/sh\n");
     EXPECT_EQ(g_keys_asked, 0);
-    ::setenv("COMSPEC", "/usr/bin/env", 1);
+    comspec.reset();
+    comspec.emplace("COMSPEC", "/usr/bin/env");
     tk_shell(nullptr, {}, false);
     EXPECT_EQ(read_file(log_), "/bin/sh\n/usr/bin/env\n");
-    if (comspec.empty()) {
-        ::unsetenv("COMSPEC");
-    } else {
-        ::setenv("COMSPEC", comspec.c_str(), 1);
-    }
 }
 
 TEST_F(ShellTest, NothingHappensWithoutTheKeyPrompt) {

@@ -7,7 +7,7 @@
 #include "toolkit/toolkit.h"
 #include "toolkit/windows.h"
 
-#include "core_test_util.h"
+#include "tests/support/support.h"
 
 #include "platform/pc/bios.h"
 #include "platform/pc/frame.h"
@@ -65,7 +65,7 @@ protected:
             file += std::to_string(i) + ": \"x\"\r\n";
         ASSERT_EQ(str_open(dir_.write("ORVA.STR", file).c_str()), 0);
     }
-    ScratchDir dir_;
+    test_support::ScratchDir dir_;
     std::string colours_;
     std::map<int, std::string> entries_;
 };
@@ -100,7 +100,7 @@ TEST_F(StartupTest, AScreenFontThatCannotBeOpenedStopsStartUp) {
     open_strings();
     // A directory of that name exists but cannot be read as a file.
     std::string font = dir_.write("FONTDIR.CHR/keep", "");
-    font = dir_.path() + "/FONTDIR.CHR";
+    font = dir_.path().string() + "/FONTDIR.CHR";
     tk_set_error(0);
     EXPECT_EQ(tk_init(nullptr, 0, font.c_str(), 0, 0, 0), nullptr);
     EXPECT_EQ(tk_error(), 1);
@@ -116,7 +116,7 @@ TEST_F(StartupTest, ColourFileErrors) {
                  {"no such file", "", 102}};
     for (const Case& c : cases) {
         if (c.error == 102) {
-            entries_[2] = dir_.path() + "/NOSUCH.COL";
+            entries_[2] = dir_.path().string() + "/NOSUCH.COL";
         } else {
             dir_.write("ORVA.COL", c.bytes);
         }
@@ -129,19 +129,20 @@ TEST_F(StartupTest, ColourFileErrors) {
 }
 
 TEST_F(StartupTest, CharsetFileNotFound) {
-    entries_[3] = dir_.path() + "/NOSUCH.RSC";
+    entries_[3] = dir_.path().string() + "/NOSUCH.RSC";
     open_strings();
     EXPECT_EQ(tk_init(nullptr, 0, nullptr, 0, 0, 0), nullptr);
     EXPECT_EQ(tk_error(), 100);
     tk_set_error(0);
-    EXPECT_EQ(tk_init((dir_.path() + "/OTHER.RSC").c_str(), 0, nullptr, 0, 0, 0), nullptr);
+    EXPECT_EQ(tk_init((dir_.path().string() + "/OTHER.RSC").c_str(), 0, nullptr, 0, 0, 0), nullptr);
     EXPECT_EQ(tk_error(), 100);
 }
 
 TEST_F(StartupTest, AMissingScreenFontIsTolerated) {
     open_strings();
     tk_set_error(0);
-    EXPECT_NE(tk_init(nullptr, 0, (dir_.path() + "/NOFONT.CHR").c_str(), 0, 0, 0), nullptr);
+    EXPECT_NE(tk_init(nullptr, 0, (dir_.path().string() + "/NOFONT.CHR").c_str(), 0, 0, 0),
+              nullptr);
     EXPECT_EQ(tk_error(), 6) << "the display library's code shows through";
 }
 

@@ -276,4 +276,21 @@ TEST_F(WindowsTest, GlyphRowsAndColumns) {
     EXPECT_EQ(m.cell(0, 10), symbol_letter(0));
 }
 
+TEST_F(WindowsTest, DrawCharMovesThePenAsFarAsTheGlyphGoes) {
+    port_reset_screen();
+    m.units = {{"e=", 'E'}};
+    text_mode_set(1);
+    attr_set(0);
+    pen_move_to(0, 0);
+    draw_char("e=x"); // one character of two bytes, one cell
+    int y = 0, x = 0;
+    pen_get(&y, &x);
+    EXPECT_EQ(x, 8);
+    attr_set(4); // double width: two cells
+    draw_char("a");
+    pen_get(&y, &x);
+    EXPECT_EQ(x, 24);
+    EXPECT_EQ(m.row(0).substr(0, 3), "Ea1");
+}
+
 } // namespace
