@@ -1,22 +1,19 @@
 // What the list box's files share: lines by number, the page, the mark, and scrolling.
 #pragma once
 
+#include "toolkit/internal/ports_internal.h"
 #include "toolkit/list_box.h"
+#include "toolkit/windows.h"
 
 namespace tk_internal {
 
 // Makes the owner's port current with the list's text mode, colours and attribute (64 when
-// disabled) and the pointer hidden; puts the port's own state and the previous port back.
-class ListScope {
+// disabled) and the pointer hidden, until it ends.
+class ListScope : public DrawScope {
 public:
-    explicit ListScope(const ListBox* list);
-    ~ListScope();
-    ListScope(const ListScope&) = delete;
-    ListScope& operator=(const ListScope&) = delete;
-
-private:
-    Port* previous_;
-    int mode_, fg_, bg_, attr_;
+    explicit ListScope(const ListBox* list)
+        : DrawScope(&list->owner->port, list->text_mode, list->fg, list->bg,
+                    list->disabled ? (list->attr | 64) : list->attr, true) {}
 };
 
 // Line n (1..count) or null, walked to from the nearest line whose number is known.
@@ -44,7 +41,8 @@ void set_top(ListBox* list, int top);
 // The top that shows line n when it is off the page (centred), as lb_select chooses it.
 int top_for(const ListBox* list, int n, int row);
 
-// Inserts a line (position as lb_insert) without the checks of the mark; false on 217 or 101.
+// Inserts a line (position as lb_insert) without the checks of the mark; false when the list is
+// full (a beep) or on 101.
 bool insert_line(ListBox* list, int position, const char* text);
 // Removes line n without the checks of the mark.
 void delete_line(ListBox* list, int n);
