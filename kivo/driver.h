@@ -10,6 +10,6 @@ struct RunCounts {
 };
 
 // Reverses every selected input record and writes the reversed records to the open outputs,
-// with the progress line on the error stream every 20 selected records when `progress` (and
-// the screen does not show the output). A record too large for the memory ends the program.
-RunCounts reverse_records(bool progress);
+// with the progress line every 20 selected records. A record too large for the memory ends the
+// program.
+RunCounts reverse_records();

@@ -1,7 +1,7 @@
 // KIVO, the dictionary reversal program: start-up, set-up, the run and the exit.
-#include "framework/ask.h"
 #include "framework/outini.h"
 #include "framework/output.h"
+#include "framework/run_input.h"
 #include "framework/settings.h"
 #include "framework/startup.h"
 #include "framework/utilit.h"
@@ -9,9 +9,6 @@
 #include "kivo/settings.h"
 #include "platform/dos/memory.h"
 #include "platform/dos/program.h"
-
-#include <cinttypes>
-#include <cstdio>
 
 namespace {
 
@@ -24,12 +21,8 @@ void reversal_setup(int argc, char** argv) {
 
 void reversal_run() {
     out_open_all();
-    const RunCounts counts = reverse_records(!silent);
-    char line[64];
-    std::snprintf(line, sizeof line, "%" PRId32 " Records in\n", counts.selected);
-    out_report(line);
-    std::snprintf(line, sizeof line, "%" PRId32 " Records out\n", counts.written);
-    out_report(line);
+    const RunCounts counts = reverse_records();
+    report_counts(counts.selected, counts.written);
     out_close_all();
 }
 

@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.blank_lines = std::clamp<int16_t>(settings.blank_lines, -1, 3);
 
     out_open_all();
-    reverse_records(false);
+    reverse_records();
     out_close_all();
     release_run_state();
     return 0;
