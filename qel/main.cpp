@@ -144,9 +144,11 @@ void qel_run() {
     }
     writer.finish();
     report_counts(supply.records_selected, records_written);
-    char line[64];
+    char line[96];
     if (runs > 0) {
-        std::snprintf(line, sizeof line, "%zu sorted runs merged in %d passes\n", runs, passes);
+        std::snprintf(line, sizeof line,
+                      "%zu sorted runs written to the temporary files, merged in %d %s\n", runs,
+                      passes, passes == 1 ? "pass" : "passes");
         out_report(line);
     }
     out_close_all();

@@ -137,3 +137,30 @@ TEST_F(QelRun, BadInputIsReportedWithStatusOneAndNothingIsWritten) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace qel_test;
+
+// Formatted print on the emulated screen: the printer codes shown as the screen-font library
+// shows them (bold heads), the text screen with its attributes and a VGA picture.
+TEST_F(QelRun, FormattedPrintOnTheScreen) {
+    dir_.copy_in(kData / "print.sfm");
+    std::string answers = read_file(kData / "print.ans");
+    const std::string paged = "\\out 0 print.txt \\w \\c \\r 60 0 14 0 0";
+    answers.replace(answers.find(paged), paged.size(), "\\out 0 screen: \\w \\c \\r 60 0 0 0 0");
+    put("s.ans", answers);
+    // The snapshot is taken at the closing "Press <ENTER> to clear screen and exit: ".
+    put("keys.txt", "snap screen\nkey enter\n");
+    for (const char* machine : {"mda", "vga"}) {
+        SCOPED_TRACE(machine);
+        Result r =
+            run("-s -a s.ans print.sfm", "",
+                {std::string("YX_MACHINE=") + machine, "YX_SCRIPT=keys.txt", "YX_SNAPSHOT=."});
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+    test_support::expect_golden_file(dir_ / "screen.txt", kGolden / "screen-mda.txt");
+    test_support::expect_golden_picture(dir_ / "screen.png", kGolden / "screen-vga.png");
+}
+
+} // namespace

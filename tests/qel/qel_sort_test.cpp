@@ -161,8 +161,10 @@ TEST_F(QelRun, MergingRunsThroughBothTemporaryFilesGivesTheInMemoryOrder) {
     Result disk = run("-a s.ans -o disk.sfm dict.sfm", "", {"YX_SORT_MEMORY=20K"});
     ASSERT_EQ(disk.status, 0) << disk.err;
     EXPECT_TRUE(summary_of(disk.err).starts_with("1682 Records in\n1682 Records out\n"));
-    EXPECT_NE(disk.err.find(" sorted runs merged in "), std::string::npos) << disk.err;
-    EXPECT_EQ(disk.err.find(" merged in 1 passes"), std::string::npos) << disk.err;
+    EXPECT_NE(disk.err.find(" sorted runs written to the temporary files, merged in "),
+              std::string::npos)
+        << disk.err;
+    EXPECT_EQ(disk.err.find(" merged in 1 pass\n"), std::string::npos) << disk.err;
     EXPECT_EQ(bytes("disk.sfm"), bytes("memory.sfm"));
     EXPECT_EQ(temp_names(), "");
     // The order is that of the keys: the glosses first, then the head words.
