@@ -106,10 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     dos::wildcard_match(pattern, last);
 
-    // A search in the name's directory: every entry it gives matches the pattern.
-    const std::size_t slash = name.find_last_of("/\\");
-    const std::string dir = slash == std::string::npos ? "" : name.substr(0, slash + 1);
-    const std::string searched = pattern.find_first_of("/\\") == std::string::npos ? pattern : "*";
+    // A search in the name's directory (its drive's current one when it has only a drive):
+    // every entry it gives matches the pattern.
+    std::size_t cut = name.find_last_of("/\\");
+    if (cut == std::string::npos && name.size() >= 2 && name[1] == ':' && upper(name[0]) >= 'A' &&
+        upper(name[0]) <= 'Z')
+        cut = 1;
+    const std::string dir = cut == std::string::npos ? "" : name.substr(0, cut + 1);
+    const std::string searched = pattern.find_first_of("/\\:") == std::string::npos ? pattern : "*";
     dos::FindData found;
     int n = 0;
     for (int r = dos::find_first(dir + searched, 0x16, found); r == 0 && n < 200;
