@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "framework/ansrea.h"
 #include "framework/ask.h"
@@ -71,11 +72,14 @@ void reset() {
 // True when the answer file makes a run that asks nothing, reads only the dictionary and ends
 // only at the end of the input: no errors, no font asked for, no input names (\ifil, which the
 // answer file's reader meets after the command line's), key fields for a key range.
-bool runs_unasked(const std::string& answers) {
+bool runs_unasked(const std::string& answer_file) {
     reset();
     if (!build_collating_sequence(settings.sequence)) return false;
-    const bool read = read_answer_text(answers, "fuzz.ans", reversal_field_handlers()) == 0;
-    const bool asks = (font_file && *font_file == ".ASK") || !input_names.empty();
+    // A name no \ifil field can give: whether one was met shows as its loss.
+    const std::vector<std::string> unset = {std::string("\n")};
+    input_names = unset;
+    const bool read = read_answer_file(answer_file, reversal_field_handlers()) == 0;
+    const bool asks = (font_file && *font_file == ".ASK") || input_names != unset;
     const bool keyless =
         (settings.low_key || settings.high_key) && settings.record_key_markers.empty();
     release_run_state();
@@ -89,13 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* begin = reinterpret_cast<const char*>(data);
     const char* nul = static_cast<const char*>(std::memchr(begin, 0, size));
     if (nul == nullptr) return 0;
-    const std::string answers(begin, nul);
-    if (!runs_unasked(answers)) return 0;
+    const std::size_t answers = std::size_t(nul - begin);
     static int answer_fd = -1, dictionary_fd = -1;
-    std::string answer_file = memory_file(answer_fd, "kivo-fuzz-answers", begin, answers.size());
+    std::string answer_file = memory_file(answer_fd, "kivo-fuzz-answers", begin, answers);
     std::string dictionary =
-        memory_file(dictionary_fd, "kivo-fuzz-dictionary", nul + 1, size - answers.size() - 1);
-    if (answer_file.empty() || dictionary.empty()) return 0;
+        memory_file(dictionary_fd, "kivo-fuzz-dictionary", nul + 1, size - answers - 1);
+    if (answer_file.empty() || dictionary.empty() || !runs_unasked(answer_file)) return 0;
 
     reset();
     std::string program = "kivo", s = "-s", a = "-a", o = "-o", nul_device = "NUL";
