@@ -3,6 +3,7 @@
 #include "screenfont/draw.h"
 
 #include "platform/pc/bios.h"
+#include "platform/pc/block_move.h"
 #include "platform/pc/pc.h"
 #include "screenfont/internal/screen_state.h"
 #include "screenfont/internal/state.h"
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace sf::detail {
 
@@ -249,6 +252,157 @@ std::uint8_t background_pixel() {
     return light(draw_state().colour) ? 1 : 0;
 }
 
+// ---- rows of whole bytes, for clearing and scrolling ----
+
+// The bytes a pixel span x0..x1-1 covers: those it covers whole (first_full up to end_full),
+// and the partly covered bytes at its two ends with the mask of their covered pixels.
+struct ByteSpan {
+    int first_full = 0, end_full = 0;
+    int left = -1, right = -1; // byte index, or -1 when the end is byte-aligned
+    std::uint8_t left_mask = 0, right_mask = 0;
+};
+
+ByteSpan byte_span(int x0, int x1) {
+    ByteSpan b;
+    const int first = x0 / 8, last = (x1 - 1) / 8;
+    auto mask_of = [&](int byte) {
+        const int from = std::max(x0, byte * 8) - byte * 8;
+        const int to = std::min(x1, byte * 8 + 8) - byte * 8;
+        return static_cast<std::uint8_t>((0xFF >> from) & (0xFF << (8 - to)));
+    };
+    b.first_full = first;
+    b.end_full = last + 1;
+    if (mask_of(first) != 0xFF) {
+        b.left = first;
+        b.left_mask = mask_of(first);
+        b.first_full = first + 1;
+    }
+    if (last != b.left && mask_of(last) != 0xFF) {
+        b.right = last;
+        b.right_mask = mask_of(last);
+        b.end_full = last;
+    }
+    b.end_full = std::max(b.end_full, b.first_full);
+    return b;
+}
+
+// The partly covered bytes of a span, each with its mask.
+template <class F> void for_each_edge(const ByteSpan& b, F f) {
+    if (b.left >= 0) f(b.left, b.left_mask);
+    if (b.right >= 0) f(b.right, b.right_mask);
+}
+
+// Pixel rows `rows` (each a destination and a source row, in the order given) copied over the
+// span, through the latches on EGA / VGA; the bits outside the span stay.
+void copy_rows(const std::vector<std::pair<int, int>>& rows, int x0, int x1) {
+    if (rows.empty()) return;
+    const ByteSpan b = byte_span(x0, x1);
+    const int full = b.end_full - b.first_full;
+    if (variant() == Variant::planar) {
+        if (full > 0) {
+            gc(5, 0x01); // write mode 1: each byte read is stored from the latches
+            map_mask(0x0F);
+            const bool whole_rows = full == 80;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                // Rows that follow one another up the screen are one run.
+                std::size_t j = i;
+                while (whole_rows && j + 1 < rows.size() &&
+                       rows[j + 1].first == rows[j].first + 1 &&
+                       rows[j + 1].second == rows[j].second + 1 && rows[i].first < rows[i].second)
+                    ++j;
+                pc::move_bytes(0xA000,
+                               static_cast<std::uint16_t>(rows[i].first * 80 + b.first_full),
+                               static_cast<std::uint16_t>(rows[i].second * 80 + b.first_full),
+                               static_cast<std::size_t>(full) * (j - i + 1));
+                i = j;
+            }
+        }
+        if (b.left >= 0 || b.right >= 0) {
+            gc(5, 0x00);
+            gc(3, 0x00);
+            for (const auto& moved : rows) {
+                const int dst = moved.first, src = moved.second;
+                for_each_edge(b, [&](int byte, std::uint8_t mask) {
+                    const std::uint16_t from = static_cast<std::uint16_t>(src * 80 + byte);
+                    const std::uint16_t to = static_cast<std::uint16_t>(dst * 80 + byte);
+                    std::uint8_t planes[4];
+                    for (int p = 0; p < 4; ++p)
+                        planes[p] = planar_read_plane(from, p);
+                    gc(8, mask);
+                    (void)pc::peek8(0xA000, to); // the latches keep the bits outside the mask
+                    for (int p = 0; p < 4; ++p) {
+                        map_mask(static_cast<std::uint8_t>(1 << p));
+                        pc::poke8(0xA000, to, planes[p]);
+                    }
+                });
+            }
+            map_mask(0x0F);
+        }
+        return;
+    }
+    for (const auto& moved : rows) {
+        const int dst = moved.first, src = moved.second;
+        if (full > 0)
+            pc::move_bytes(one_bit_segment(), one_bit_offset(dst, b.first_full),
+                           one_bit_offset(src, b.first_full), static_cast<std::size_t>(full));
+        for_each_edge(b, [&](int byte, std::uint8_t mask) {
+            const std::uint8_t from = pc::peek8(one_bit_segment(), one_bit_offset(src, byte));
+            const std::uint16_t to = one_bit_offset(dst, byte);
+            const std::uint8_t d = pc::peek8(one_bit_segment(), to);
+            pc::poke8(one_bit_segment(), to,
+                      static_cast<std::uint8_t>((d & ~mask) | (from & mask)));
+        });
+    }
+}
+
+// Pixel rows y0..y1-1 over the span filled with the background colour (EGA / VGA: in write
+// mode 2, as planar_begin sets it).
+void fill_rows(int y0, int y1, int x0, int x1) {
+    if (y0 >= y1) return;
+    const ByteSpan b = byte_span(x0, x1);
+    const int full = b.end_full - b.first_full;
+    if (variant() == Variant::planar) {
+        const std::uint8_t bg = background();
+        if (full > 0) {
+            gc(8, 0xFF);
+            if (full == 80) {
+                pc::fill_bytes(0xA000, static_cast<std::uint16_t>(y0 * 80), bg,
+                               static_cast<std::size_t>(80 * (y1 - y0)));
+            } else {
+                for (int y = y0; y < y1; ++y)
+                    pc::fill_bytes(0xA000, static_cast<std::uint16_t>(y * 80 + b.first_full), bg,
+                                   static_cast<std::size_t>(full));
+            }
+        }
+        for (int y = y0; y < y1; ++y)
+            for_each_edge(b, [&](int byte, std::uint8_t mask) {
+                planar_put(static_cast<std::uint16_t>(y * 80 + byte), mask, bg);
+            });
+        return;
+    }
+    const std::uint8_t fill = light(draw_state().colour) ? 0xFF : 0x00;
+    for (int y = y0; y < y1; ++y) {
+        if (full > 0)
+            pc::fill_bytes(one_bit_segment(), one_bit_offset(y, b.first_full), fill,
+                           static_cast<std::size_t>(full));
+        for_each_edge(b, [&](int byte, std::uint8_t mask) {
+            const std::uint16_t off = one_bit_offset(y, byte);
+            const std::uint8_t d = pc::peek8(one_bit_segment(), off);
+            pc::poke8(one_bit_segment(), off,
+                      static_cast<std::uint8_t>((d & ~mask) | (fill & mask)));
+        });
+    }
+}
+
+// The registers as the drawing operations leave them.
+void planar_rows_end(bool copied) {
+    if (copied) gc(4, 0);
+    gc(5, 0x00);
+    gc(3, 0x00);
+    map_mask(0x0F);
+    gc(8, 0xFF);
+}
+
 // ---- text mode ----
 
 std::uint16_t text_segment() {
@@ -265,6 +419,16 @@ void set_text_word(int column, int row, std::uint16_t w) {
 }
 std::uint16_t blank_word() {
     return static_cast<std::uint16_t>(' ' | (draw_state().colour << 8));
+}
+// Cells x0..x1-1 of text row `row` made blanks in the current colours.
+void blank_cells(int row, int x0, int x1) {
+    std::vector<std::uint8_t> blanks(static_cast<std::size_t>(x1 - x0) * 2);
+    const std::uint16_t w = blank_word();
+    for (std::size_t i = 0; i < blanks.size(); i += 2) {
+        blanks[i] = static_cast<std::uint8_t>(w);
+        blanks[i + 1] = static_cast<std::uint8_t>(w >> 8);
+    }
+    pc::write_bytes(text_segment(), text_offset(x0, row), blanks.data(), blanks.size());
 }
 
 // ---- attribute effects ----
@@ -621,31 +785,12 @@ void sf_rect_clear(int x, int y, int width, int height) {
     const Rect r = clip(x, y, width, height, false);
     if (v == Variant::none || r.empty()) return;
     if (v == Variant::text) {
-        for (int row = r.y0; row < r.y1; ++row) {
-            for (int c = r.x0; c < r.x1; ++c)
-                set_text_word(c, row, blank_word());
-        }
+        for (int row = r.y0; row < r.y1; ++row)
+            blank_cells(row, r.x0, r.x1);
         return;
     }
-    const std::uint8_t bg = background();
     if (v == Variant::planar) planar_begin(0);
-    for (int yy = r.y0; yy < r.y1; ++yy) {
-        for (int b = r.x0 / 8; b <= (r.x1 - 1) / 8; ++b) {
-            const int from = std::max(r.x0, b * 8) - b * 8;
-            const int to = std::min(r.x1, b * 8 + 8) - b * 8;
-            const std::uint8_t mask =
-                static_cast<std::uint8_t>((0xFF >> from) & (0xFF << (8 - to)));
-            if (v == Variant::planar) {
-                planar_put(static_cast<std::uint16_t>(yy * 80 + b), mask, bg);
-            } else {
-                const std::uint16_t off = one_bit_offset(yy, b);
-                const std::uint8_t d = pc::peek8(one_bit_segment(), off);
-                const std::uint8_t fill = light(draw_state().colour) ? 0xFF : 0x00;
-                pc::poke8(one_bit_segment(), off,
-                          static_cast<std::uint8_t>((d & ~mask) | (fill & mask)));
-            }
-        }
-    }
+    fill_rows(r.y0, r.y1, r.x0, r.x1);
     if (v == Variant::planar) planar_end();
 }
 
@@ -687,25 +832,32 @@ void sf_scroll_v(int dy, int x, int y, int width, int height) {
     const Variant v = variant();
     const Rect r = clip(x, y, width, height, false);
     if (v == Variant::none || r.empty()) return;
+    // Rows are copied in the order that never overwrites a row still to be read; the rows
+    // that nothing moves into are cleared.
+    std::vector<std::pair<int, int>> moved; // destination row, source row
     const int h = r.y1 - r.y0;
-    auto source_row = [&](int row) { return row - dy; }; // row that moves into `row`
-    // Rows are copied in the order that never overwrites a row still to be read.
     for (int i = 0; i < h; ++i) {
         const int row = dy > 0 ? r.y1 - 1 - i : r.y0 + i;
-        const int src = source_row(row);
-        const bool inside = src >= r.y0 && src < r.y1;
-        if (v == Variant::text) {
-            for (int c = r.x0; c < r.x1; ++c) {
-                set_text_word(c, row, inside ? text_word(c, src) : blank_word());
-            }
-        } else if (inside) {
-            write_pixels(row, r.x0, read_pixels(src, r.x0, r.x1));
-        } else {
-            write_pixels(row, r.x0,
-                         std::vector<std::uint8_t>(static_cast<std::size_t>(r.x1 - r.x0),
-                                                   background_pixel()));
-        }
+        const int src = row - dy;
+        if (src >= r.y0 && src < r.y1) moved.emplace_back(row, src);
     }
+    const int cleared0 = dy > 0 ? r.y0 : std::max(r.y0, r.y1 + dy);
+    const int cleared1 = dy > 0 ? std::min(r.y1, r.y0 + dy) : r.y1;
+    if (v == Variant::text) {
+        const std::size_t bytes = static_cast<std::size_t>(r.x1 - r.x0) * 2;
+        for (const auto& [row, src] : moved)
+            pc::move_bytes(text_segment(), text_offset(r.x0, row), text_offset(r.x0, src), bytes);
+        for (int row = cleared0; row < cleared1; ++row)
+            blank_cells(row, r.x0, r.x1);
+        return;
+    }
+    copy_rows(moved, r.x0, r.x1);
+    if (v == Variant::planar && cleared0 < cleared1) {
+        gc(5, 0x02);
+        gc(3, 0x00);
+    }
+    fill_rows(cleared0, cleared1, r.x0, r.x1);
+    if (v == Variant::planar) planar_rows_end(!moved.empty());
 }
 
 void sf_scroll_h(int dx, int x, int y, int width, int height) {

@@ -2,7 +2,7 @@
 #include "screenfont/font.h"
 
 #include "platform/dos/memory.h"
-#include "screenfont/internal/font_format.h"
+#include "screenfont/font_format.h"
 #include "screenfont/internal/state.h"
 #include "screenfont/screen.h"
 

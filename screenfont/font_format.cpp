@@ -1,5 +1,5 @@
 // Reading .CHR and .FNT screen fonts into compiled blocks, checking blocks, and matching.
-#include "screenfont/internal/font_format.h"
+#include "screenfont/font_format.h"
 
 #include "platform/dos/names.h"
 #include "screenfont/font.h"

@@ -11,7 +11,7 @@
 // split with backslash continuations. Whatever the file format cannot hold is refused.
 //
 // Usage: strc OUTPUT SOURCE...
-#include "toolkit/internal/strings_scan.h"
+#include "toolkit/strings_scan.h"
 
 #include <cstdio>
 #include <cstdlib>

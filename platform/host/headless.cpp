@@ -122,6 +122,10 @@ bool parse_step(const std::vector<std::string>& w, int line, Step& st, std::stri
         if (w.size() < 3 || !number(w[1], st.at_poll) || st.at_poll < 1)
             return fail(line, "\"@poll N\" needs a count and a step", error);
         at = 2;
+    } else if (w[0] == "@wait") {
+        if (w.size() < 2) return fail(line, "\"@wait\" needs a step", error);
+        st.at_wait = true;
+        at = 1;
     }
     const std::string& cmd = w[at];
     size_t args = w.size() - at - 1;
@@ -219,7 +223,7 @@ bool parse_script(std::string_view text, std::vector<Step>& steps, std::string& 
                 if ((end || words[k] == ";") && !part.empty()) {
                     Step st;
                     if (!parse_step(part, line, st, error)) return false;
-                    if (st.kind == Step::type || st.kind == Step::wait || st.at_poll)
+                    if (st.kind == Step::type || st.kind == Step::wait || st.at_poll || st.at_wait)
                         return fail(line, "a batch holds keys, mouse steps and snaps only", error);
                     b.steps.push_back(st);
                     part.clear();
@@ -282,6 +286,7 @@ private:
         }
         const Step& st = steps_[next_];
         if (st.at_poll && polls_ < st.at_poll) return false;
+        if (st.at_wait && how != pc::Idle::wait) return false;
         ++next_;
         run(st);
         return true;

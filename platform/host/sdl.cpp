@@ -194,11 +194,14 @@ public:
         pump(0);
         present(wait);
         if (!wait) {
-            if (pc::queued_keys() > before) {
+            // A program that drew since its last poll is busy, not waiting: no sleep for it.
+            const uint64_t gen = pc::video_generation();
+            if (pc::queued_keys() > before || gen != polled_gen_) {
                 empty_polls_ = 0;
             } else if (++empty_polls_ > kPollsBeforeSleep) {
                 sdl->Delay(1);
             }
+            polled_gen_ = gen;
             return;
         }
         while (pc::queued_keys() == 0 && shown_) {
@@ -411,6 +414,7 @@ private:
     uint64_t drawn_gen_ = 0;
     Uint32 drawn_at_ = 0;
     int empty_polls_ = 0;
+    uint64_t polled_gen_ = 0; // the video generation at the last poll
     std::vector<uint32_t> rgb_;
 };
 

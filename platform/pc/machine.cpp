@@ -200,7 +200,9 @@ void finish(Machine& mc) {
 
 } // namespace
 
-Machine& m() {
+Machine* g_current = nullptr;
+
+Machine& first_machine() {
     if (!g_machine) {
         std::string name = plat::setting("YX_MACHINE");
         if (name.empty()) name = g_default_name;
@@ -212,6 +214,7 @@ Machine& m() {
             build(g_default_name, *mc);
         }
         g_machine = std::move(mc);
+        g_current = g_machine.get();
         finish(*g_machine);
     }
     return *g_machine;
@@ -243,53 +246,66 @@ const uint8_t* rom_font(int height) {
     return basefont::kRows16;
 }
 
+bool video_address(const Machine& mc, uint32_t a) {
+    return a >= 0xA0000 && a < 0xC0000 && !(mc.a000_ram && a < 0xB0000);
+}
+
+VideoSpan video_span(Machine& mc, uint32_t a) {
+    ColourCard& c = mc.colour;
+    MonoCard& mo = mc.mono;
+    const int map = is_ega_class(c.card) ? (c.gc[6] >> 2) & 3 : -1;
+    VideoSpan s;
+    if (a < 0xB0000) {
+        s.room = 0xB0000 - a;
+        if (map == 0 || map == 1) {
+            s.kind = VideoSpan::planar;
+            s.planar_off = a - 0xA0000;
+        }
+        return s;
+    }
+    if (a < 0xB8000) {
+        s.room = 0xB8000 - a;
+        s.kind = VideoSpan::linear;
+        if (map == 2) {
+            s.bytes = &c.linear[a - 0xB0000];
+        } else if (mo.card == Card::mda) { // 4 KB, seen again every 4 KB
+            const uint32_t at = (a - 0xB0000) & 0xFFF;
+            s.bytes = &mo.mem[at];
+            s.room = 0x1000 - at;
+        } else if (mo.card == Card::hercules) {
+            s.bytes = &mo.mem[a - 0xB0000];
+        } else {
+            s.kind = VideoSpan::none;
+        }
+        return s;
+    }
+    s.room = 0xC0000 - a;
+    s.kind = VideoSpan::linear;
+    if (mo.card == Card::hercules && (mo.config & 2))
+        s.bytes = &mo.mem[a - 0xB0000];
+    else if (map == 3 || (c.card != Card::none && !is_ega_class(c.card)))
+        s.bytes = &c.linear[a - 0xB8000];
+    else
+        s.kind = VideoSpan::none;
+    return s;
+}
+
 namespace {
 
 uint8_t video_read(Machine& mc, uint32_t a) {
-    ColourCard& c = mc.colour;
-    MonoCard& mo = mc.mono;
-    int map = is_ega_class(c.card) ? (c.gc[6] >> 2) & 3 : -1;
-    if (a < 0xB0000) {
-        if (map == 0 || map == 1) return planar_read(c, a - 0xA0000);
-        if (mc.a000_ram) return mc.mem[a];
-        return 0xFF;
-    }
-    if (a < 0xB8000) {
-        if (map == 2) return c.linear[a - 0xB0000];
-        if (mo.card == Card::mda) return mo.mem[(a - 0xB0000) & 0xFFF];
-        if (mo.card == Card::hercules) return mo.mem[a - 0xB0000];
-        return 0xFF;
-    }
-    if (mo.card == Card::hercules && (mo.config & 2)) return mo.mem[a - 0xB0000];
-    if (map == 3 || (c.card != Card::none && !is_ega_class(c.card))) return c.linear[a - 0xB8000];
+    const VideoSpan s = video_span(mc, a);
+    if (s.kind == VideoSpan::planar) return planar_read(mc.colour, s.planar_off);
+    if (s.kind == VideoSpan::linear) return *s.bytes;
     return 0xFF;
 }
 
 void video_write(Machine& mc, uint32_t a, uint8_t v) {
-    ColourCard& c = mc.colour;
-    MonoCard& mo = mc.mono;
-    int map = is_ega_class(c.card) ? (c.gc[6] >> 2) & 3 : -1;
     ++mc.generation;
-    if (a < 0xB0000) {
-        if (map == 0 || map == 1)
-            planar_write(c, a - 0xA0000, v);
-        else if (mc.a000_ram)
-            mc.mem[a] = v;
-        return;
-    }
-    if (a < 0xB8000) {
-        if (map == 2)
-            c.linear[a - 0xB0000] = v;
-        else if (mo.card == Card::mda)
-            mo.mem[(a - 0xB0000) & 0xFFF] = v;
-        else if (mo.card == Card::hercules)
-            mo.mem[a - 0xB0000] = v;
-        return;
-    }
-    if (mo.card == Card::hercules && (mo.config & 2))
-        mo.mem[a - 0xB0000] = v;
-    else if (map == 3 || (c.card != Card::none && !is_ega_class(c.card)))
-        c.linear[a - 0xB8000] = v;
+    const VideoSpan s = video_span(mc, a);
+    if (s.kind == VideoSpan::planar)
+        planar_write(mc.colour, s.planar_off, v);
+    else if (s.kind == VideoSpan::linear)
+        *s.bytes = v;
 }
 
 uint32_t linear(uint16_t seg, uint16_t off) {
@@ -298,13 +314,13 @@ uint32_t linear(uint16_t seg, uint16_t off) {
 
 uint8_t read_linear(uint32_t a) {
     Machine& mc = m();
-    if (a >= 0xA0000 && a < 0xC0000 && !(mc.a000_ram && a < 0xB0000)) return video_read(mc, a);
+    if (video_address(mc, a)) return video_read(mc, a);
     return mc.page_mapped[a >> 12] ? mc.mem[a] : 0xFF;
 }
 
 void write_linear(uint32_t a, uint8_t v) {
     Machine& mc = m();
-    if (a >= 0xA0000 && a < 0xC0000 && !(mc.a000_ram && a < 0xB0000)) return video_write(mc, a, v);
+    if (video_address(mc, a)) return video_write(mc, a, v);
     if (mc.page_writable[a >> 12]) mc.mem[a] = v;
 }
 
@@ -350,6 +366,7 @@ bool select_machine(std::string_view profile) {
     auto mc = std::make_unique<Machine>();
     if (!build(profile, *mc)) return false;
     g_machine = std::move(mc);
+    g_current = g_machine.get();
     finish(*g_machine);
     return true;
 }

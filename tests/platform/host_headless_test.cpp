@@ -30,6 +30,8 @@ TEST(Script, RejectsWhatItCannotRunWithTheLine) {
         {"batch { key a ; wait 3 }\n", "1: a batch holds keys, mouse steps and snaps only"},
         {"snap ../x\n", "1: snap needs a plain name"},
         {"@poll 0 key a\n", "1: \"@poll N\" needs a count and a step"},
+        {"@wait\n", "1: \"@wait\" needs a step"},
+        {"batch { @wait key a }\n", "1: a batch holds keys, mouse steps and snaps only"},
     };
     for (const auto& c : cases) {
         std::vector<host::Step> steps;
@@ -99,6 +101,21 @@ TEST(Headless, BatchDeliversClicksTogetherAndWaitPassesTicks) {
     uint32_t before = bios::ticks();
     EXPECT_EQ(bios::key_read(), 0x1E61); // waits through the 12 ticks
     EXPECT_GE(bios::ticks() - before, 12u);
+    pc::set_presenter(nullptr);
+}
+
+TEST(Headless, AWaitStepIsHeldBackWhileTheProgramOnlyPolls) {
+    ASSERT_TRUE(pc::select_machine("vga"));
+    std::vector<host::Step> steps;
+    std::string error;
+    ASSERT_TRUE(host::parse_script("@wait key a\nkey b\n", steps, error)) << error;
+    auto p = host::make_headless(std::move(steps));
+    pc::set_presenter(p.get());
+    pc::use_virtual_clock(0);
+    for (int i = 0; i < 500; ++i)
+        ASSERT_FALSE(bios::key_ready()) << "poll " << i; // not delivered, nor the exit request
+    EXPECT_EQ(bios::key_read(), 0x1E61);                 // the first blocking read gets it
+    EXPECT_EQ(bios::key_read(), 0x3062);
     pc::set_presenter(nullptr);
 }
 

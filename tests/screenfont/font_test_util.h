@@ -1,7 +1,7 @@
 // Helpers for the screen-font tests: font files made as bytes, and the library reset.
 #pragma once
 
-#include "screenfont/internal/font_format.h"
+#include "screenfont/font_format.h"
 #include "screenfont/internal/state.h"
 #include "screenfont/screenfont.h"
 #include "tests/support/support.h"

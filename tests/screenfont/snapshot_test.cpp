@@ -84,6 +84,55 @@ TEST(PhoneticExample, ReversalWithoutCharsetsFileUsesItsOwnTail) {
     }
 }
 
+// The whole example dictionary reversed onto the screen of each machine profile with the
+// UTF-8 font of its cell height: the closing screen, after some 10,000 lines scrolled, is the
+// expected one (profiles with the same display share a picture).
+struct ExampleCase {
+    const char* profile;
+    const char* font;
+    const char* golden;
+};
+
+void PrintTo(const ExampleCase& c, std::ostream* os) {
+    *os << c.profile;
+}
+
+class ExampleScreen : public ::testing::TestWithParam<ExampleCase> {};
+
+TEST_P(ExampleScreen, ClosingScreenOfTheWholeReversal) {
+    const ExampleCase c = GetParam();
+    test_support::ScratchDir dir;
+    ASSERT_NO_FATAL_FAILURE(
+        run_headless(dir, c.profile,
+                     {.argv = {YX_KIVO, "-s", "-a", "hdi.ans", "-f",
+                               std::string(YX_BIN_DIR) + "/" + c.font, "hdi.db.sfm"},
+                      .cwd = kExamples},
+                     std::string("@wait snap ") + c.golden + "\n@wait key enter\n"));
+    expect_golden(dir, c.golden);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, ExampleScreen,
+    ::testing::Values(ExampleCase{"vga", "UTF8-16.CHR", "example-vga"},
+                      ExampleCase{"vga+mda", "UTF8-16.CHR", "example-vga"},
+                      ExampleCase{"ega", "UTF8-14.CHR", "example-ega"},
+                      ExampleCase{"ega-colour", "UTF8-14.CHR", "example-ega"},
+                      ExampleCase{"ega-mono", "UTF8-14.CHR", "example-ega"},
+                      ExampleCase{"cga", "UTF8-8.CHR", "example-cga"},
+                      ExampleCase{"mcga", "UTF8-8.CHR", "example-cga"},
+                      ExampleCase{"hercules", "UTF8-14.CHR", "example-hercules"},
+                      ExampleCase{"cga+hercules", "UTF8-14.CHR", "example-cga-hercules"},
+                      ExampleCase{"toshiba-t3100", "UTF8-16.CHR", "example-toshiba-t3100"},
+                      ExampleCase{"toshiba-t1000se", "UTF8-16.CHR", "example-toshiba-t3100"},
+                      ExampleCase{"mda", "UTF8-16.CHR", "example-mda"}),
+    [](const auto& p) {
+        std::string n = p.param.profile;
+        for (char& c : n) {
+            if (c == '-' || c == '+') c = '_';
+        }
+        return n;
+    });
+
 INSTANTIATE_TEST_SUITE_P(Adapters, Snapshot,
                          ::testing::Values("vga", "ega", "cga", "hercules", "toshiba-t3100", "mda",
                                            "vga text"),

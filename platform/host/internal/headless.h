@@ -30,7 +30,8 @@ struct Step {
     };
     Kind kind = key;
     int line = 0;
-    long at_poll = 0; // "@poll N": not before the Nth idle poll
+    long at_poll = 0;     // "@poll N": not before the Nth idle poll
+    bool at_wait = false; // "@wait": only where the program waits for a key
     NamedKey named;
     std::string text; // type: the characters (code page 437); snap: the name
     uint8_t bits = 0; // hold / release

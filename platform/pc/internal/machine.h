@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -99,8 +100,13 @@ struct Machine {
     uint32_t beeps = 0;
 };
 
-// The machine, built on first use from YX_MACHINE.
-Machine& m();
+// The machine, built on first use from YX_MACHINE (every port and memory access asks for
+// it, so the test for a built machine is inline).
+extern Machine* g_current;
+Machine& first_machine();
+inline Machine& m() {
+    return g_current ? *g_current : first_machine();
+}
 
 // Linear addresses of fixed things.
 constexpr uint32_t kBda = 0x400;
@@ -127,9 +133,28 @@ void touch(); // video state changed
 // The ROM glyphs of `height` rows (8, 14, 16).
 const uint8_t* rom_font(int height);
 
+// Video memory (A0000h-BFFFFh, less RAM at A000h) as the adapters map it: where the byte at
+// linear address `a` lives, and how many bytes from `a` on lie in the same place, one after
+// another (`room`). Every read and write of video memory goes through this map.
+bool video_address(const Machine& mc, uint32_t a);
+struct VideoSpan {
+    enum Kind : uint8_t { none, planar, linear };
+    Kind kind = none;         // none: nothing answers (reads FFh, writes are dropped)
+    uint8_t* bytes = nullptr; // linear: the byte itself
+    uint32_t planar_off = 0;  // planar: the offset in the four planes
+    uint32_t room = 0;
+};
+VideoSpan video_span(Machine& mc, uint32_t a);
+
 // Planar memory of an EGA / VGA.
 uint8_t planar_read(ColourCard& c, uint32_t off);
 void planar_write(ColourCard& c, uint32_t off, uint8_t v);
+// The same for `n` bytes at rising offsets (off + n at most 64 KB): reads into `out`, writes
+// from `in`, writes of one value, and each byte read from `src` written to `dst`.
+void planar_read_block(ColourCard& c, uint32_t off, uint8_t* out, std::size_t n);
+void planar_write_block(ColourCard& c, uint32_t off, const uint8_t* in, std::size_t n);
+void planar_fill(ColourCard& c, uint32_t off, uint8_t v, std::size_t n);
+void planar_move(ColourCard& c, uint32_t dst, uint32_t src, std::size_t n);
 
 // The mouse range for a mode.
 void mouse_mode_set(uint8_t mode, bool hercules_graphics);

@@ -1,5 +1,5 @@
-// The .CHR and .FNT readers, without the library state, so that tools and fuzz targets can use
-// them directly.
+// The .CHR and .FNT formats and their readers, without the library state, so that the font
+// tools and fuzz targets can use them directly.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,15 @@
 #include <vector>
 
 namespace sf::detail {
+
+// Little-endian helpers for the byte layouts.
+inline unsigned get16(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8);
+}
+inline void put16(std::uint8_t* p, unsigned v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
 
 // Limits of the .CHR reader.
 inline constexpr std::size_t CHR_BUFFER = 20000; // the text must be shorter than this

@@ -1,4 +1,4 @@
-// The lexical rules of the strings file, shared by the reader, its compiler's self-check and
+// The lexical rules of the strings file, shared by the reader, the strings compiler (strc) and
 // the fuzz target.
 #pragma once
 
