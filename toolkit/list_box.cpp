@@ -285,7 +285,8 @@ void mark_off(ListBox* list) {
 
 bool insert_line(ListBox* list, int position, const char* text) {
     if (list->count >= kListMaxLines) {
-        tk_set_error(217);
+        // A beep only: a toolkit error code would end the application's loops, and a full list
+        // can come from what the user does.
         tk_beep();
         return false;
     }

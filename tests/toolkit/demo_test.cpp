@@ -26,6 +26,15 @@ using test_support::read_png;
 
 using test_support::same_below;
 
+// True when both pictures have the same size and the same pixels above their last `rows`
+// pixel rows (where the demonstration's status row is).
+bool same_above(const Picture& a, const Picture& b, int rows) {
+    if (a.width != b.width || a.height != b.height || a.rgb.empty()) return false;
+    const std::size_t end = static_cast<std::size_t>(a.height - rows) * a.width * 3;
+    return std::equal(a.rgb.begin(), a.rgb.begin() + static_cast<std::ptrdiff_t>(end),
+                      b.rgb.begin());
+}
+
 // An expected picture; a failure when it cannot be read.
 Picture fixture(const char* name) {
     Picture p = read_png(fs::path(YX_SOURCE_DIR) / "tests/toolkit/fixtures" / name);
@@ -106,14 +115,14 @@ TEST_F(DemoTest, OnATextOnlyDisplayTheWindowsAreCharacterCells) {
 
 TEST_F(DemoTest, KeysAndClicksArriveAsEvents) {
     Run r =
-        run("wait 30\nkey x\nkey alt+f\nwait 2\nclick left 100 100\nwait 2\nclick right 300 200\n"
+        run("wait 30\nkey x\nkey ctrl+f\nwait 2\nclick left 100 100\nwait 2\nclick right 300 200\n"
             "wait 2\nclick left 30 40\nwait 2\nclick left 600 450\nwait 2\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, std::string(kStartLines) +
                          "key 2D78 00\n"
                          "status Key 2D78 (character 120, scan code 45), shift 00\n"
-                         "key 2100 08\n"
-                         "status Key 2100 (character 0, scan code 33), shift 08\n"
+                         "key 2106 04\n"
+                         "status Key 2106 (character 6, scan code 33), shift 04\n"
                          "left 100 100\n"
                          "status Left click at 100, 100 in Notes, content\n"
                          "right 300 200\n"
@@ -186,8 +195,8 @@ TEST_F(DemoTest, TheDiskErrorPromptIsDrawnOverTheScreenAndAnsweredWithItsLetters
                       read_file(dir_ / "TKDEMO.TXT") == "Written by the toolkit demonstration.\r\n",
                   c.status == 0 && std::string(c.result) == "TKDEMO.TXT written")
             << c.what;
-        // The screen under the box is put back; only the top row tells the result.
-        EXPECT_TRUE(same_below(snap("after.png"), before, 16)) << c.what;
+        // The screen under the box is put back; only the status row tells the result.
+        EXPECT_TRUE(same_above(snap("after.png"), before, 16)) << c.what;
     }
 }
 
@@ -204,8 +213,122 @@ TEST_F(DemoTest, ACommandRunsInTextModeAndTheScreenComesBack) {
                                                 "update Dialog\n");
     EXPECT_TRUE(exists("shell.txt")) << "the command runs with the screen in text mode";
     Picture back = snap("back.png");
-    EXPECT_TRUE(same_below(back, snap("three.png"), 16)) << "the windows are painted again";
-    EXPECT_FALSE(same_below(back, snap("three.png"), 0)) << "the top row was redrawn anew";
+    EXPECT_TRUE(same_above(back, snap("three.png"), 16))
+        << "the menu bar and the windows are painted again";
+    EXPECT_FALSE(same_below(back, snap("three.png"), 0)) << "the status row was redrawn anew";
+}
+
+TEST_F(DemoTest, TheMenusAnswerAltLetterF10TheArrowsAndALoneAlt) {
+    const std::string script = "wait 30\n"
+                               "key alt+w\nwait 3\nsnap windows\n"       // Windows, item 1 current
+                               "key right\nwait 3\nsnap tools\n"         // the pull-down follows
+                               "key down\nkey down\nkey enter\nwait 3\n" // over the separator
+                               "key alt+t\nwait 3\nsnap untick\nkey esc\n"
+                               "key f10\nwait 2\nkey left\nkey down\nkey enter\nwait 5\n"
+                               "hold alt\nwait 2\nrelease alt\nwait 5\nkey h\nkey enter\n"
+                               "wait 2\nkey q\n";
+    for (const char* machine : {"mda", "vga"}) {
+        Run r = run(script, {}, machine);
+        EXPECT_EQ(r.status, 0) << machine;
+        EXPECT_EQ(r.out, std::string(kStartLines) +
+                             "key 1100 08\n"
+                             "menu 2 4\n"
+                             "status Menu 2, item 4\n"
+                             "key 1400 08\n"
+                             "key 4400 00\n"
+                             "menu -1 1\n" // Left from the first menu: the right-hand menu
+                             "status Menu -1, item 1\n"
+                             "status A toolkit demonstration of windows and menus\n"
+                             "menu -1 1\n" // Alt alone, then the title's letter
+                             "status Menu -1, item 1\n"
+                             "status A toolkit demonstration of windows and menus\n"
+                             "key 1071 00\n")
+            << machine;
+    }
+    // The last run was on the VGA; the text snapshots are from the text-only display.
+    const fs::path fixtures = fs::path(YX_SOURCE_DIR) / "tests/toolkit/fixtures";
+    test_support::expect_golden_picture(dir_ / "tools.png", fixtures / "menu_tools.png");
+    EXPECT_EQ(run(script, {}, "mda").status, 0);
+    test_support::expect_golden_file(dir_ / "windows.txt", fixtures / "menu_windows_mda.txt");
+    test_support::expect_golden_file(dir_ / "tools.txt", fixtures / "menu_tools_mda.txt");
+    // Choosing the ticked item took its check mark away.
+    const std::string tools = read_file(dir_ / "tools.txt");
+    const std::string untick = read_file(dir_ / "untick.txt");
+    EXPECT_NE(tools, untick);
+    EXPECT_NE(tools.substr(0, 500).find("√Ticked item"), std::string::npos);
+    EXPECT_NE(untick.substr(0, 500).find(" Ticked item"), std::string::npos);
+}
+
+TEST_F(DemoTest, AMouseDragAcrossTheTitlesChoosesWhereTheButtonIsReleased) {
+    // Pressed on Windows, dragged to Tools and down to its fourth item, released there.
+    Run r = run("wait 30\nmove 16 8\ndown left\nwait 2\nmove 80 8\nwait 2\nmove 80 88\n"
+                "wait 2\nsnap drag\nup left\nwait 5\nkey q\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(kStartLines) + "left 16 8\n"
+                                                "menu 2 4\n"
+                                                "status Menu 2, item 4\n"
+                                                "key 1071 00\n");
+    test_support::expect_golden_picture(
+        dir_ / "drag.png", fs::path(YX_SOURCE_DIR) / "tests/toolkit/fixtures" / "menu_drag.png");
+}
+
+// The controls window (key k): typing into its text field, a scroll-bar thumb dragged with the
+// button held (the move and the release come while the toolkit follows the button), and a
+// double click on a list line.
+const char* const kControlsOpen = "key 256B 00\n"
+                                  "off Dialog\n"
+                                  "update Controls\n"
+                                  "on Controls\n"
+                                  "key 2348 02\n" // H, with Shift
+                                  "key 1265 00\n"
+                                  "key 266C 00\n"
+                                  "key 266C 00\n"
+                                  "key 186F 00\n";
+
+TEST_F(DemoTest, TheControlsWindowTakesTypingAThumbDragAndADoubleClick) {
+    // The level bar lies at y 208..224 from x 48; its thumb starts at 56..64. The word list's
+    // third line is at y 304..320.
+    Run r = run("wait 30\nkey k\nwait 10\ntype \"Hello\"\nwait 3\n"
+                "move 60 216\ndown left\nmove 160 216\nmove 162 216\nup left\nwait 3\n"
+                "click left 100 312\nclick left 100 312\nwait 3\nsnap controls\nkey esc\nwait 10\n"
+                "snap closed\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(kStartLines) + kControlsOpen +
+                         "left 60 216\n"
+                         "status Level 36\n" // (24 + 102 - 24) x 100 / 280
+                         "left 100 312\n"
+                         "status Word: adze\n"
+                         "left 100 312\n"
+                         "status Word double-clicked: adze\n"
+                         "key 011B 00\n"
+                         "status Closed: name \"Hello\", bold 0, left, level 36, markers \\lx "
+                         "\\ps \\ge\n"
+                         "update Notes\n" // too large to keep the screen under it: repainted
+                         "update Tools\n"
+                         "update Dialog\n"
+                         "on Dialog\n");
+    test_support::expect_golden_picture(dir_ / "controls.png", fs::path(YX_SOURCE_DIR) /
+                                                                   "tests/toolkit/fixtures" /
+                                                                   "demo_controls.png");
+    // The windows behind come back as they were; the status row tells what was closed.
+    EXPECT_TRUE(same_above(snap("closed.png"), fixture("demo_three_windows.png"), 16));
+}
+
+TEST_F(DemoTest, OnATextOnlyDisplayTheControlsAreCharacterCells) {
+    Run r = run("wait 30\nkey k\nwait 10\ntype \"Hello\"\nwait 3\n"
+                "click left 64 152\nclick left 64 152\nwait 3\nsnap controls\n",
+                {}, "mda");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(kStartLines) + kControlsOpen +
+                         "left 8 19\n"
+                         "status Word: adze\n"
+                         "left 8 19\n"
+                         "status Word double-clicked: adze\n"
+                         "status Closed: name \"Hello\", bold 0, left, level 0, markers \\lx \\ps "
+                         "\\ge\n");
+    test_support::expect_golden_file(dir_ / "controls.txt", fs::path(YX_SOURCE_DIR) /
+                                                                "tests/toolkit/fixtures" /
+                                                                "demo_controls_mda.txt");
 }
 
 } // namespace

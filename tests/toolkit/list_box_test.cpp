@@ -206,17 +206,28 @@ TEST_F(ListBoxTest, OperationsGiveLinesSelectionAndTop) {
 }
 
 TEST_F(ListBoxTest, AFullListRefusesAnotherLine) {
-    ListBox* l = make({});
+    ListBox* l = make({}, true);
     for (int i = 0; i < kListMaxLines; ++i)
         ASSERT_TRUE(lb_insert(l, 0, "x"));
     const int beeps = m.beeps;
+    tk_set_error(0);
     EXPECT_FALSE(lb_insert(l, -1, "y"));
-    EXPECT_EQ(tk_error(), 217);
+    EXPECT_EQ(tk_error(), 0) << "what the user can do sets no error that ends the program";
     EXPECT_EQ(m.beeps, beeps + 1);
     EXPECT_EQ(lb_count(l), kListMaxLines);
     // The scroll bar reaches the last page.
     lb_draw(l);
     EXPECT_EQ(ctl_max(l->scroll_bar), kListMaxLines - 3);
+    // Shift+Insert into the full list: a beep, and nothing is lost.
+    lb_focus(l);
+    EXPECT_TRUE(lb_key(l, key_event('y')));
+    EXPECT_TRUE(lb_key(l, key_event(kInsert, 0x01)));
+    EXPECT_EQ(m.beeps, beeps + 2);
+    EXPECT_EQ(tk_error(), 0);
+    EXPECT_EQ(lb_count(l), kListMaxLines);
+    char* first = lb_get_text(l, 1);
+    EXPECT_STREQ(first, "yx");
+    mem_free(first);
 }
 
 TEST_F(ListBoxTest, DrawingShowsFrameLabelLinesBarAndMark) {

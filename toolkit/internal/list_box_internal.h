@@ -44,7 +44,8 @@ void set_top(ListBox* list, int top);
 // The top that shows line n when it is off the page (centred), as lb_select chooses it.
 int top_for(const ListBox* list, int n, int row);
 
-// Inserts a line (position as lb_insert) without the checks of the mark; false on 217 or 101.
+// Inserts a line (position as lb_insert) without the checks of the mark; false when the list is
+// full (a beep) or on 101.
 bool insert_line(ListBox* list, int position, const char* text);
 // Removes line n without the checks of the mark.
 void delete_line(ListBox* list, int n);
