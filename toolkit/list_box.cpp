@@ -18,25 +18,6 @@
 
 namespace tk_internal {
 
-ListScope::ListScope(const ListBox* list) : previous_(port_get()) {
-    port_set(&list->owner->port);
-    mode_ = text_mode_get();
-    colors_get(&fg_, &bg_);
-    attr_ = attr_get();
-    text_mode_set(list->text_mode);
-    colors_set(list->fg, list->bg);
-    attr_set(list->disabled ? (list->attr | 64) : list->attr);
-    ms_hide();
-}
-
-ListScope::~ListScope() {
-    ms_show();
-    text_mode_set(mode_);
-    colors_set(fg_, bg_);
-    attr_set(attr_);
-    port_set(previous_);
-}
-
 namespace {
 
 char* copy_text(const char* text) {
@@ -52,6 +33,16 @@ void free_line(ListLine* line) {
     mem_free(line->text);
     line->~ListLine();
     mem_free(line);
+}
+
+void free_lines(ListBox* list) {
+    for (ListLine* line = list->first; line;) {
+        ListLine* next = line->next;
+        free_line(line);
+        line = next;
+    }
+    list->first = list->last = list->top_line = list->cached = nullptr;
+    list->count = list->top_index = list->selected = list->cached_index = 0;
 }
 
 Rect line_rect(const ListBox* list, int row) {
@@ -429,11 +420,10 @@ ListBox* lb_new(Window* window, const Rect& cells, int text_mode, int attr, bool
 
 void lb_free(ListBox* list) {
     if (!list) return;
-    if (list->mark_shown) {
-        ListScope scope(list);
-        mark_off(list);
-    }
-    editor_discard(list);
+    // Nothing is drawn: the window may be closed already, and the lines go anyway.
+    ed_free(list->editor);
+    list->editor = nullptr;
+    list->mark_shown = 0;
     // The bar may have gone with its window already.
     for (Control* c = list->owner->controls; c; c = c->next) {
         if (c == list->scroll_bar) {
@@ -441,11 +431,7 @@ void lb_free(ListBox* list) {
             break;
         }
     }
-    for (ListLine* line = list->first; line;) {
-        ListLine* next = line->next;
-        free_line(line);
-        line = next;
-    }
+    free_lines(list);
     mem_free(list->label);
     list->~ListBox();
     mem_free(list);
@@ -458,13 +444,7 @@ bool lb_clear(ListBox* list) {
         tk_beep();
         return false;
     }
-    for (ListLine* line = list->first; line;) {
-        ListLine* next = line->next;
-        free_line(line);
-        line = next;
-    }
-    list->first = list->last = list->top_line = list->cached = nullptr;
-    list->count = list->top_index = list->selected = list->cached_index = 0;
+    free_lines(list);
     list->double_click = list->click_pending = 0;
     return true;
 }

@@ -66,7 +66,8 @@ constexpr int kListMaxLines = 32767;
 // right of the rectangle (minimum 1, maximum 32767). Null with error 101.
 ListBox* lb_new(Window* window, const Rect& cells, int text_mode, int attr, bool editable,
                 const char* label, int label_y, int label_x);
-// Removes the mark, frees the scroll bar, every line, the label and the record.
+// Frees the inline editor, the scroll bar (unless it went with its window), every line, the
+// label and the record; draws nothing.
 void lb_free(ListBox* list);
 // Removes every line (error 218 and a beep while the mark is shown).
 bool lb_clear(ListBox* list);

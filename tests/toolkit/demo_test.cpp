@@ -331,4 +331,78 @@ TEST_F(DemoTest, OnATextOnlyDisplayTheControlsAreCharacterCells) {
                                                                 "demo_controls_mda.txt");
 }
 
+TEST_F(DemoTest, AnAlertAnswersWithTheButtonChosen) {
+    const fs::path fixtures = fs::path(YX_SOURCE_DIR) / "tests/toolkit/fixtures";
+    // Help, An alert: Tab moves the focus (and the default) to No, Enter presses it.
+    const std::string script = "wait 30\nkey alt+h\nkey down\nkey enter\nwait 20\nsnap alert\n"
+                               "key tab\nwait 5\nkey enter\nwait 20\nsnap after\nkey q\n";
+    for (const char* machine : {"vga", "mda"}) {
+        Run r = run(script, {}, machine);
+        EXPECT_EQ(r.status, 0) << machine;
+        EXPECT_EQ(r.out, std::string(kStartLines) + "key 2300 08\n"
+                                                    "menu -1 2\n"
+                                                    "status Menu -1, item 2\n"
+                                                    "status Alert answered with item 3\n"
+                                                    "on Dialog\n" // the front window again
+                                                    "key 1071 00\n")
+            << machine;
+        if (std::string(machine) == "vga") {
+            test_support::expect_golden_picture(dir_ / "alert.png", fixtures / "demo_alert.png");
+            // The screen under the alert comes back.
+            EXPECT_TRUE(same_above(snap("after.png"), fixture("demo_three_windows.png"), 16));
+        }
+    }
+    test_support::expect_golden_file(dir_ / "alert.txt", fixtures / "demo_alert_mda.txt");
+    // Esc presses No too; Alt+Y presses Yes.
+    for (const auto& [keys, item] : {std::pair{"key esc\n", "3"}, std::pair{"key alt+y\n", "2"}}) {
+        Run r = run(std::string("wait 30\nkey alt+h\nkey down\nkey enter\nwait 20\n") + keys +
+                    "wait 20\nkey q\n");
+        EXPECT_NE(r.out.find(std::string("status Alert answered with item ") + item),
+                  std::string::npos)
+            << keys << r.out;
+    }
+}
+
+TEST_F(DemoTest, WithoutAMouseTheBusySignIsAWindowAndKeysTypedMeanwhileWait) {
+    // Tools, Busy for a while: the busy window is up while the program works; the x typed
+    // meanwhile is taken afterwards; the windows below are repainted.
+    Run r = run("wait 30\nkey alt+t\nwait 3\nkey b\nwait 4\nsnap busy\nkey x\nwait 40\n"
+                "snap after\nwait 5\nkey q\n",
+                {"YX_MOUSE=none"}, "mda");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(kStartLines) + "key 1400 08\n"
+                                                "menu 2 7\n"
+                                                "status Menu 2, item 7\n"
+                                                "status Busy: done\n"
+                                                "update Notes\n"
+                                                "update Tools\n"
+                                                "on Dialog\n"
+                                                "key 2D78 00\n"
+                                                "status Key 2D78 (character 120, scan code 45), "
+                                                "shift 00\n"
+                                                "key 1071 00\n");
+    const fs::path fixtures = fs::path(YX_SOURCE_DIR) / "tests/toolkit/fixtures";
+    test_support::expect_golden_file(dir_ / "busy.txt", fixtures / "demo_busy_mda.txt");
+    const std::string after = read_file(dir_ / "after.txt");
+    EXPECT_EQ(after.find("Please wait"), std::string::npos);
+    EXPECT_NE(after.find("A plain framed window."), std::string::npos) << "repainted";
+}
+
+TEST_F(DemoTest, TheControlsWindowWorksOnEveryDisplay) {
+    // Keys only (Hercules has no mouse for the toolkit): a name, Tab to the words, two lines
+    // down, Tab to the markers, a line down and a character typed, Esc.
+    for (const char* machine : {"mcga", "ega", "ega-mono", "cga", "hercules", "toshiba-t3100",
+                                "toshiba-t1000se", "vga+mda"}) {
+        Run r = run("wait 30\nkey k\nwait 10\ntype \"Hi\"\nkey tab\nkey down\nkey down\nkey tab\n"
+                    "key down\ntype \"x\"\nkey esc\nwait 3\n",
+                    {}, machine);
+        EXPECT_EQ(r.status, 0) << machine;
+        EXPECT_NE(r.out.find("status Word: adze\n"), std::string::npos) << machine << r.out;
+        EXPECT_NE(r.out.find("status Closed: name \"Hi\", bold 0, left, level 0, markers \\lx "
+                             "x\\ps \\ge\n"),
+                  std::string::npos)
+            << machine << r.out;
+    }
+}
+
 } // namespace

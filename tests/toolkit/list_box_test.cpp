@@ -8,7 +8,7 @@
 #include "toolkit/toolkit.h"
 #include "toolkit/windows.h"
 
-#include "fake_machine.h"
+#include "window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,6 @@ namespace {
 // The window's content starts at screen row 2, column 1 (pixel 32, 8). The list's lines are
 // at local cells (2,1)-(6,11): 4 lines of 10 columns, screen rows 4..7 from column 2; its
 // scroll bar at local column 11 (screen column 12).
-constexpr int kTop = 2, kLeft = 1;
 constexpr int kFirstRow = kTop + 2, kFirstColumn = kLeft + 1;
 
 std::string lines_of(ListBox* list) {
@@ -46,26 +45,12 @@ Event key_event(uint16_t word, uint8_t shift = 0) {
 constexpr uint16_t kUp = 0x4800, kDown = 0x5000, kPgUp = 0x4900, kPgDn = 0x5100, kInsert = 0x5200,
                    kDelete = 0x5300;
 
-class ListBoxTest : public ::testing::Test {
+class ListBoxTest : public WindowFixture {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(str_open(YX_BIN_DIR "/ORVA.STR"), 0);
-        m.install(true);
-        ASSERT_TRUE(ev_init());
-        ASSERT_EQ(win_open(kWindowDialog, false, false, false, Rect{kTop, kLeft, 27, 79}, nullptr,
-                           0, false, &w),
-                  &w);
-        Event e;
-        while (ev_get(&e, kEvMaskWindow)) {
-        }
-    }
     void TearDown() override {
         for (ListBox* l : made_)
             lb_free(l);
-        while (win_front())
-            win_close(win_front());
-        ev_close();
-        str_close();
+        WindowFixture::TearDown();
     }
     ListBox* make(const std::vector<std::string>& lines, bool editable = false,
                   const char* label = nullptr) {
@@ -105,8 +90,6 @@ protected:
     void release(int local_y, int local_x) {
         m.queue_mouse(0, local_y + kTop * 16, local_x + kLeft * 8);
     }
-    FakeMachine m;
-    Window w;
     std::vector<ListBox*> made_;
 };
 
@@ -467,6 +450,19 @@ TEST_F(ListBoxTest, AClickOnAnEditableLinePlacesTheCursor) {
     EXPECT_TRUE(lb_key(l, key_event('-')));
     lb_unfocus(l);
     EXPECT_EQ(lines_of(l), "alpha,be-ta");
+}
+
+TEST_F(ListBoxTest, AListFreedAfterItsWindowClosedDrawsNothing) {
+    ListBox* l = lb_new(&w, Rect{2, 1, 6, 11}, -1, 0, true, nullptr, 0, 1);
+    ASSERT_TRUE(lb_insert(l, 0, "one"));
+    lb_draw(l);
+    lb_focus(l);
+    win_close(&w); // its controls, the list's scroll bar among them, go with it
+    const long drawn = m.drawn;
+    const std::size_t inversions = m.inversions.size();
+    lb_free(l);
+    EXPECT_EQ(m.drawn, drawn);
+    EXPECT_EQ(m.inversions.size(), inversions);
 }
 
 } // namespace

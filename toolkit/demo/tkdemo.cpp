@@ -17,6 +17,7 @@
 #include "controls_window.h"
 
 #include "toolkit/colours.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
 #include "toolkit/startup.h"
@@ -178,8 +179,9 @@ struct DemoMenu {
     const char* items;
 } const kMenus[] = {
     {kMenuWindows, "%Windows;%New window;%Close the front window;-;%Quit;"},
-    {kMenuTools, "%Tools;%Save a file;%Run a command;-;%Ticked item;(Disabled item;"},
-    {kMenuHelp, "%Help;%About the demonstration;"},
+    {kMenuTools,
+     "%Tools;%Save a file;%Run a command;-;%Ticked item;(Disabled item;-;%Busy for a while;"},
+    {kMenuHelp, "%Help;%About the demonstration;An %alert;"},
 };
 std::vector<Menu*> g_menus;
 // A tap of Alt alone opens the menus: Alt going down after it was seen up.
@@ -211,6 +213,26 @@ void about() {
     status("A toolkit demonstration of windows and menus");
 }
 
+// An alert with two buttons: Yes the default, No the one Esc presses.
+void alert() {
+    const int item = dlg_alert(Rect{8, 20, 17, 60},
+                               "51!2!4!38!-1!This is an alert of the toolkit. Enter, Esc, Alt "
+                               "with a letter or a click answers it.;"
+                               "05!4!8!16!-1!%Yes;05!22!8!34!-1!~%No;");
+    status("Alert answered with item " + std::to_string(item));
+}
+
+// Work of about two seconds under the busy sign (the hourglass, or without a mouse a small
+// window). Keys typed meanwhile wait for the main loop.
+void busy() {
+    busy_begin();
+    const uint32_t start = clock_ticks();
+    while (clock_ticks() - start < 36)
+        kb_key_ready();
+    busy_end();
+    status("Busy: done");
+}
+
 void command(int menu, int item) {
     char text[80];
     std::snprintf(text, sizeof text, "Menu %d, item %d", menu, item);
@@ -229,7 +251,9 @@ void command(int menu, int item) {
             menu_uncheck_item(kMenuTools, 4);
         }
     }
+    if (menu == kMenuTools && item == 7) busy();
     if (menu == kMenuHelp && item == 1) about();
+    if (menu == kMenuHelp && item == 2) alert();
     menu_hilite(0);
 }
 
@@ -338,6 +362,7 @@ int demo(int argc, char** argv) {
         return 1;
     }
     win_system_init(65535);
+    dlg_system_init();
     if (!build_menus()) {
         dos::fprintf(dos::std_err(), "tkdemo: the menus cannot be made (error %d)\n", tk_error());
         free_menus();

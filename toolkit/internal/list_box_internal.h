@@ -1,22 +1,19 @@
 // What the list box's files share: lines by number, the page, the mark, and scrolling.
 #pragma once
 
+#include "toolkit/internal/ports_internal.h"
 #include "toolkit/list_box.h"
+#include "toolkit/windows.h"
 
 namespace tk_internal {
 
 // Makes the owner's port current with the list's text mode, colours and attribute (64 when
-// disabled) and the pointer hidden; puts the port's own state and the previous port back.
-class ListScope {
+// disabled) and the pointer hidden, until it ends.
+class ListScope : public DrawScope {
 public:
-    explicit ListScope(const ListBox* list);
-    ~ListScope();
-    ListScope(const ListScope&) = delete;
-    ListScope& operator=(const ListScope&) = delete;
-
-private:
-    Port* previous_;
-    int mode_, fg_, bg_, attr_;
+    explicit ListScope(const ListBox* list)
+        : DrawScope(&list->owner->port, list->text_mode, list->fg, list->bg,
+                    list->disabled ? (list->attr | 64) : list->attr, true) {}
 };
 
 // Line n (1..count) or null, walked to from the nearest line whose number is known.
