@@ -58,14 +58,8 @@ bool block_valid(std::span<const std::uint8_t> block);
 const std::uint8_t* block_find(std::span<const std::uint8_t> block, const std::uint8_t* text,
                                std::size_t length);
 
-// The host path of a DOS name (found without regard to case).
-std::string host_path(const std::string& name);
-
-// Whole-file read through the DOS name rules; false when it cannot be opened.
+// Reads a whole font file through the DOS services (so the critical-error hook and YX_FAULT
+// apply to it as to every file); false when it cannot be opened or read, or is a device.
 bool read_whole_file(const std::string& path, std::vector<std::uint8_t>& bytes);
-bool file_readable(const std::string& path);
-
-// Forget the ED and PATH directories kept by sf_find_file (tests change the environment).
-void reset_search_paths();
 
 } // namespace sf::detail

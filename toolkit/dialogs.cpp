@@ -469,6 +469,50 @@ bool dlg_redraw(Dialog* d) {
     return ok;
 }
 
+namespace {
+
+// Draws an item dimmed or normal, or only marks it so while its window waits for its first
+// drawing (a picture drawn now would be saved as the screen under the window).
+void show_disabled(Dialog* d, DialogItem* item, bool off) {
+    item->disabled = off;
+    switch (item->type) {
+    case kItemStaticText:
+        break;
+    case kItemTextField: {
+        auto* f = static_cast<TextField*>(item->object);
+        if (!drawn(d)) {
+            f->disabled = off;
+        } else if (off) {
+            ed_disable(f);
+        } else {
+            ed_enable(f);
+        }
+        break;
+    }
+    case kItemListBox:
+    case kItemEditableList: {
+        auto* l = static_cast<ListBox*>(item->object);
+        if (!drawn(d)) {
+            l->disabled = off;
+        } else if (off) {
+            lb_disable(l);
+        } else {
+            lb_enable(l);
+        }
+        break;
+    }
+    default: {
+        // An inactive control keeps only the default button's heavy frame.
+        Control* c = static_cast<Control*>(item->object);
+        c->active = !off;
+        tk_internal::dialog_set_highlight(d, c, off ? (c->highlight & kCtlDefault) : c->highlight);
+        break;
+    }
+    }
+}
+
+} // namespace
+
 void dlg_disable_item(Dialog* d, int n) {
     DialogItem* item = tk_internal::dialog_item(d, n);
     if (!item || item->disabled) return;
@@ -481,72 +525,13 @@ void dlg_disable_item(Dialog* d, int n) {
             d->focused = 0;
         }
     }
-    item->disabled = 1;
-    switch (item->type) {
-    case kItemStaticText:
-        break;
-    case kItemTextField: {
-        auto* f = static_cast<TextField*>(item->object);
-        if (drawn(d)) {
-            ed_disable(f);
-        } else {
-            f->disabled = 1;
-        }
-        break;
-    }
-    case kItemListBox:
-    case kItemEditableList: {
-        auto* l = static_cast<ListBox*>(item->object);
-        if (drawn(d)) {
-            lb_disable(l);
-        } else {
-            l->disabled = 1;
-        }
-        break;
-    }
-    default: {
-        Control* c = static_cast<Control*>(item->object);
-        const int16_t keep = c->highlight;
-        c->active = 0;
-        tk_internal::dialog_set_highlight(d, c, keep & kCtlDefault);
-        break;
-    }
-    }
+    show_disabled(d, item, true);
 }
 
 void dlg_enable_item(Dialog* d, int n) {
     DialogItem* item = tk_internal::dialog_item(d, n);
     if (!item || !item->disabled) return;
-    item->disabled = 0;
-    switch (item->type) {
-    case kItemStaticText:
-        break;
-    case kItemTextField: {
-        auto* f = static_cast<TextField*>(item->object);
-        if (drawn(d)) {
-            ed_enable(f);
-        } else {
-            f->disabled = 0;
-        }
-        break;
-    }
-    case kItemListBox:
-    case kItemEditableList: {
-        auto* l = static_cast<ListBox*>(item->object);
-        if (drawn(d)) {
-            lb_enable(l);
-        } else {
-            l->disabled = 0;
-        }
-        break;
-    }
-    default: {
-        Control* c = static_cast<Control*>(item->object);
-        c->active = 1;
-        tk_internal::dialog_set_highlight(d, c, c->highlight);
-        break;
-    }
-    }
+    show_disabled(d, item, false);
 }
 
 bool dlg_set_params(const char* text0, const char* text1, const char* text2, const char* text3) {

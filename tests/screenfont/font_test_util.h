@@ -36,7 +36,6 @@ inline void reset_library() {
     sf_unload_font();
     sf_font_select(1, 0);
     sf_font_select(1, 1);
-    sf::detail::reset_search_paths();
 }
 
 } // namespace sftest

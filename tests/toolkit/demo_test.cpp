@@ -405,4 +405,24 @@ TEST_F(DemoTest, TheControlsWindowWorksOnEveryDisplay) {
     }
 }
 
+TEST_F(DemoTest, MenusAlertsAndTheBusySignWorkOnEveryDisplay) {
+    // Keys only: the ticked item by Alt+T and the arrows, an alert answered with Esc, the busy
+    // sign (a window where the toolkit has no mouse), a menu given up with Esc.
+    for (const char* machine : {"mcga", "ega", "ega-mono", "cga", "hercules", "toshiba-t3100",
+                                "toshiba-t1000se", "vga+mda"}) {
+        Run r = run("wait 30\nkey alt+t\nwait 3\nkey down\nkey down\nkey enter\nwait 5\n"
+                    "key alt+h\nwait 3\nkey e\nwait 20\nkey esc\nwait 20\n"
+                    "key alt+t\nwait 3\nkey b\nwait 60\nkey f10\nwait 3\nkey esc\nwait 5\n",
+                    {}, machine);
+        EXPECT_EQ(r.status, 0) << machine;
+        for (const char* line :
+             {"menu 2 4\n", "status Alert answered with item 3\n", "status Busy: done\n"}) {
+            EXPECT_NE(r.out.find(line), std::string::npos) << machine << ": " << line << r.out;
+        }
+        EXPECT_EQ(r.out.find("key 011B"), std::string::npos)
+            << machine << ": every Esc went to an alert or a menu\n"
+            << r.out;
+    }
+}
+
 } // namespace

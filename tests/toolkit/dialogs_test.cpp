@@ -372,6 +372,19 @@ TEST_F(DialogMouseTest, ThePointerIsAnIBeamOverTextFields) {
     EXPECT_EQ(m.shape_hot_y, 0);
 }
 
+TEST_F(DialogMouseTest, WithAMouseTheBusySignIsTheHourglass) {
+    Dialog* d = open(kTemplate);
+    busy_begin();
+    EXPECT_TRUE(busy_active());
+    EXPECT_EQ(win_front(), &d->window) << "no window";
+    EXPECT_EQ(m.shape_hot_x, 7);
+    EXPECT_EQ(m.shape_hot_y, 5);
+    busy_end();
+    EXPECT_FALSE(busy_active());
+    EXPECT_EQ(m.shape_hot_x, 0);
+    EXPECT_EQ(m.shape_hot_y, 0);
+}
+
 TEST_F(DialogTest, AnAlertFlushesEarlierKeysAndIgnoresHelpRequests) {
     // A dialog opened just before has its redraw pending: the alert leaves it pending, and the
     // alert's own dlg_next loop carries it out.

@@ -187,7 +187,7 @@ struct DemoMenu {
     {kMenuWindows, "%Windows;%New window;%Close the front window;-;%Quit;"},
     {kMenuTools,
      "%Tools;%Save a file;%Run a command;-;%Ticked item;(Disabled item;-;%Busy for a while;"},
-    {kMenuHelp, "%Help;%About the demonstration;An %alert;"},
+    {kMenuHelp, "%Help;%About the demonstration;An al%ert;"},
 };
 std::vector<Menu*> g_menus;
 // A tap of Alt alone opens the menus: Alt going down after it was seen up.
