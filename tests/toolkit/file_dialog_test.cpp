@@ -58,7 +58,8 @@ protected:
         EXPECT_FALSE(text.empty()) << "no snapshot " << name;
         std::string rows;
         std::vector<std::string> lines = test_support::lines_of(text);
-        for (std::size_t i = 0; i < lines.size() && i < 25; ++i) rows += lines[i] + "\n";
+        for (std::size_t i = 0; i < lines.size() && i < 25; ++i)
+            rows += lines[i] + "\n";
         return rows;
     }
     static std::string last(const std::vector<std::string>& statuses) {
@@ -119,8 +120,8 @@ TEST_F(FileDialogTest, DriveAWithoutAMediumAsksToRetry) {
 TEST_F(FileDialogTest, OpenRefusesAFileThatIsNotThere) {
     auto s = run(std::string("wait 10\nkey o\n") + kSettle + "type \"missing.ans\"\nkey enter\n" +
                  kSettle + "snap missing\nkey enter\n" + kSettle + "key esc\n" + kSettle);
-    EXPECT_NE(screen("missing").find("There is no file called C:\\missing.ans."),
-              std::string::npos);
+    EXPECT_NE(screen("missing").find("C:\\missing.ans"), std::string::npos);
+    EXPECT_NE(screen("missing").find("There is no such file:"), std::string::npos);
     EXPECT_EQ(last(s), "File dialog cancelled (in C:\\)");
 }
 
@@ -134,8 +135,9 @@ TEST_F(FileDialogTest, SaveAsksBeforeReplacingAndNeverDeletes) {
                  "key enter\n" + kSettle + "snap back\n" + back_keys +
                  "type \"Dict.ANS\"\nkey enter\n" + kSettle + "key alt+r\n" + kSettle);
     const std::string replace = screen("replace");
-    EXPECT_NE(replace.find("The file C:\\Dict.ANS already exists."), std::string::npos) << replace;
-    EXPECT_EQ(screen("back").find("already exists"), std::string::npos);
+    EXPECT_NE(replace.find("This file exists already."), std::string::npos) << replace;
+    EXPECT_NE(replace.find("C:\\Dict.ANS"), std::string::npos);
+    EXPECT_EQ(screen("back").find("exists already"), std::string::npos);
     EXPECT_EQ(last(s), "Save as C:\\Dict.ANS (in C:\\)");
     EXPECT_EQ(read_file(dir_ / "C/Dict.ANS"), "\\id dictionary\r\n") << "the dialog only asks";
 }
@@ -144,7 +146,8 @@ TEST_F(FileDialogTest, SaveRefusesAReadOnlyFile) {
     auto s = run(std::string("wait 10\nkey w\n") + kSettle + "type \"ReadOnly.ans\"\nkey enter\n" +
                  kSettle + "key alt+r\n" + kSettle + "snap read_only\nkey enter\n" + kSettle +
                  "key esc\n" + kSettle);
-    EXPECT_NE(screen("read_only").find("is read-only and cannot"), std::string::npos);
+    EXPECT_NE(screen("read_only").find("This file is read-only and cannot be replaced:"),
+              std::string::npos);
     EXPECT_EQ(last(s), "File dialog cancelled (in C:\\)");
     EXPECT_EQ(read_file(dir_ / "C/ReadOnly.ans"), "\\id read-only\r\n");
 }
@@ -156,7 +159,7 @@ TEST_F(FileDialogTest, ADirectoryThatCannotBeReadIsListedButNotEntered) {
                      "key tab\nkey tab\nkey down\nkey enter\n" + kSettle + "key f\n" + kSettle +
                      "snap locked\nkey enter\n" + kSettle + "snap after\nkey esc\n" + kSettle,
                  "mda", {"YX_FAULT=find:" + dir_.file("C/Locked") + "/*.*:allow=f"});
-    EXPECT_NE(screen("locked").find("The directory Locked cannot be opened."), std::string::npos)
+    EXPECT_NE(screen("locked").find("This directory cannot be opened:"), std::string::npos)
         << screen("locked");
     EXPECT_NE(screen("after").find("C:\\ "), std::string::npos) << "still in the root";
     EXPECT_EQ(last(s), "File dialog cancelled (in C:\\)");

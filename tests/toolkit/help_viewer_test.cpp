@@ -122,9 +122,9 @@ TEST_F(HelpViewerTest, ADamagedHelpFileIsReportedAndAMissingOneSaysNothing) {
     damaged[1] = 0x4E;
     dir_.write("ORVA.HLP", damaged);
     auto s = run(std::string("wait 10\nkey h\n") + kSettle + "snap damaged\nkey enter\n" + kSettle);
-    EXPECT_TRUE(shows("damaged", "The help file ORVA.HLP cannot be used: its"))
+    EXPECT_TRUE(shows("damaged", "The help file cannot be used: its contents are damaged."))
         << screen("damaged");
-    EXPECT_TRUE(shows("damaged", "contents are damaged."));
+    EXPECT_TRUE(shows("damaged", "ORVA.HLP"));
     ASSERT_FALSE(s.empty());
     EXPECT_EQ(s.back(), "No help file");
 
