@@ -14,8 +14,11 @@
 #include <cctype>
 #include <cstring>
 
-bool screen_font_mode = false;
-bool in_text_codes = false;
+OutputModes output_modes;
+
+void reset_output_modes() {
+    output_modes = OutputModes{};
+}
 
 namespace outputs {
 
@@ -112,8 +115,6 @@ bool open_name(int i, OutputSlot& slot, const std::string& name) {
 }
 
 } // namespace
-
-bool prt_font_loaded = false;
 
 bool load_fonts() {
     const char* shown = silent ? nullptr : "Loading font";

@@ -1,0 +1,103 @@
+#include "orva/main_loop.h"
+
+#include "orva/app_state.h"
+#include "orva/document.h"
+#include "orva/exit_request.h"
+#include "orva/file_commands.h"
+#include "orva/menus.h"
+#include "orva/program_window.h"
+#include "orva/run.h"
+
+#include "toolkit/events.h"
+#include "toolkit/menus.h"
+#include "toolkit/ports.h"
+
+namespace {
+
+constexpr uint8_t kAltDown = 0x08; // shift-state bit of Alt
+constexpr int kScanF10 = 0x44;
+
+void file_command(int item) {
+    switch (item) {
+    case kItemRun:
+        cmd_run();
+        break;
+    case kItemExit:
+        cmd_exit();
+        break;
+    default:
+        break;
+    }
+}
+
+bool is_f10(const Event& e) {
+    return e.kind == kEvKey && (e.word1 & 0xFF) == 0 && (e.word1 >> 8) == kScanF10;
+}
+
+// Whether an event that reached the main loop opens the menus.
+bool wants_menus(const Event& e) {
+    if (e.kind == kEvKey) return (e.word2 & kAltDown) != 0;
+    // A click on the menu bar's row.
+    if (e.kind == kEvLeftDown || e.kind == kEvRightDown) return e.word1 < cell_height();
+    return false;
+}
+
+} // namespace
+
+void dispatch_command(int menu, int item) {
+    switch (menu) {
+    case kMenuFile:
+        file_command(item);
+        break;
+    case kMenuProgram:
+        if (item >= 1 && item <= 5) choose_program_window(item);
+        break;
+    default:
+        // The settings dialogs of the other menus come with their own modules.
+        break;
+    }
+    menu_hilite(0);
+}
+
+void main_loop() {
+    // A tap of Alt alone opens the menus: Alt going down after it was seen up.
+    bool alt_armed = false;
+    while (!quit_requested && !app_failed()) {
+        if (exit_request_pending()) {
+            // The window was closed: that is the Exit command.
+            cmd_exit();
+            if (!quit_requested) exit_request_done();
+            continue;
+        }
+        if (the_doc.doc_changed) {
+            menu_enable_item(kMenuFile, kItemSave);
+        } else {
+            menu_disable_item(kMenuFile, kItemSave);
+        }
+
+        Event e;
+        bool to_menus = false;
+        if (ev_get(&e, kEvMaskAll)) {
+            if (is_f10(e)) {
+                to_menus = true;
+            } else if (program_window_open && program_window_event(e)) {
+                continue;
+            } else {
+                to_menus = wants_menus(e);
+            }
+        } else {
+            if (program_window_open) program_window_event(e);
+            const bool alt = (kb_shift_state() & kAltDown) != 0;
+            if (!alt && !program_window_open) {
+                alt_armed = true;
+            } else if (alt && alt_armed) {
+                e = Event{};
+                to_menus = true;
+            }
+        }
+        if (!to_menus) continue;
+        int menu = 0, item = 0;
+        if (menu_select(e, &menu, &item)) dispatch_command(menu, item);
+        alt_armed = false;
+    }
+}
