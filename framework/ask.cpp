@@ -7,11 +7,11 @@
 #include <cctype>
 #include <cstdio>
 
-bool silent = false;
-bool inputs_asked = true;
-std::vector<std::string> input_names;
-std::optional<std::string> font_file;
-const char* program_title = "KIVO: dictionary reversal";
+CommandLine command_line;
+
+void reset_command_line() {
+    command_line = CommandLine{};
+}
 
 namespace {
 

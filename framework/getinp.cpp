@@ -21,8 +21,12 @@
 
 using record_input::reader;
 
-List* input_files = nullptr;
-std::int16_t interactive_inputs = 1;
+InputList input_list;
+
+void reset_input_list() {
+    list_free(input_list.input_files, list_release_block);
+    input_list = InputList{};
+}
 
 const char* const kNextInputPrompt = "\n\aNext input (<ENTER> if no more)? ";
 

@@ -20,9 +20,17 @@ struct FileId;
 } // namespace dos
 
 // record_marker, reference_markers and reference_kinds are declared in fields.h.
-// Input names (char* blocks) and whether they are asked for at the terminal.
-extern List* input_files;
-extern std::int16_t interactive_inputs;
+// The input names (char* blocks) and whether they are asked for at the terminal.
+// reset_input_list() frees the names and puts both back to their start.
+struct InputList {
+    List* input_files = nullptr;
+    std::int16_t interactive_inputs = 1;
+};
+extern InputList input_list;
+void reset_input_list();
+// The names the modules use.
+inline List*& input_files = input_list.input_files;
+inline std::int16_t& interactive_inputs = input_list.interactive_inputs;
 
 // Token kinds.
 constexpr int kTokenEnd = -1;

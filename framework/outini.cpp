@@ -15,8 +15,11 @@
 #include <cctype>
 #include <cstring>
 
-bool screen_font_mode = false;
-bool in_text_codes = false;
+OutputModes output_modes;
+
+void reset_output_modes() {
+    output_modes = OutputModes{};
+}
 
 namespace outputs {
 
@@ -124,8 +127,6 @@ bool has_compiled_font_code(const std::string& name) {
 }
 
 } // namespace
-
-bool prt_font_loaded = false;
 
 bool load_fonts() {
     const char* shown = silent ? nullptr : "Loading font";

@@ -26,9 +26,6 @@ struct OutputSlot {
     std::int32_t line_count = 0; // lines on the current page; 0 before anything was written
 };
 
-// Set when a printer font file is loaded.
-extern bool prt_font_loaded;
-
 namespace outputs {
 
 extern OutputSlot slots[2];
