@@ -161,6 +161,19 @@ TEST_F(FileCommands, ANameWithoutAnsIsOpenedOnlyWhenConfirmed) {
     expect_file("NOTES.TXT", "notes.txt");
 }
 
+TEST_F(FileCommands, AFailedOpenLeavesTheDocumentAsItWas) {
+    // The changed DICT.ANS stays the document, with its name and its changes, when the file
+    // opened after it (its changes let go) cannot be read: Save writes DICT.ANS as edited.
+    dir_.write("LOCKED.ANS", "\\id &&3&& Another\r\n");
+    Session s = session({},
+                        "wait 5\n" + kOpenAndEdit + file_menu('o') + file_name("LOCKED.ANS") +
+                            "key alt+n\nwait 20\nsnap alert\n" + kOk + file_menu('s') + kOk,
+                        {"YX_FAULT=openfail:LOCKED.ANS"});
+    EXPECT_EQ(s.status, 0) << s.err;
+    test_support::expect_golden_picture(snap("alert.png"), kGolden / "cannot_open_locked.png");
+    expect_file("DICT.ANS", "dict_edited.ans");
+}
+
 TEST_F(FileCommands, AnAnswerFileThatCannotBeOpenedEndsTheStart) {
     Session s = session({"MISSING.ANS"}, "wait 10\nsnap alert\nkey enter\nwait 5\n");
     EXPECT_EQ(s.status, 1) << s.err;

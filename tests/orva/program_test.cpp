@@ -23,6 +23,23 @@ TEST_F(OrvaRun, StartsInANewDirectoryAndEndsOnTheExitRequest) {
     test_support::expect_golden_picture(snap("file.png"), kGolden / "file_menu_vga.png");
 }
 
+TEST_F(OrvaRun, TheMenusOpenByF10AltWithALetterATapOfAltAndAClick) {
+    // F10 or a tap of Alt alone selects the first title; Down opens its menu as Alt+F does.
+    for (const char* keys : {"key f10\n", "hold alt\nwait 2\nrelease alt\n"}) {
+        SCOPED_TRACE(keys);
+        Session s = run({}, std::string("wait 5\n") + keys +
+                                "wait 2\nkey down\nwait 5\nsnap file\nkey esc\nkey esc\nwait 3\n");
+        EXPECT_EQ(s.status, 0) << s.err;
+        test_support::expect_golden_picture(snap("file.png"), kGolden / "file_menu_vga.png");
+    }
+    // A click on a title opens its menu; a click below the bar does not.
+    Session s = run({}, "wait 5\nclick left 300 200\nwait 3\nsnap below\nclick left 30 5\nwait 5\n"
+                        "snap click\nkey esc\nwait 3\n");
+    EXPECT_EQ(s.status, 0) << s.err;
+    test_support::expect_golden_picture(snap("below.png"), kGolden / "start_vga.png");
+    test_support::expect_golden_picture(snap("click.png"), kGolden / "file_menu_click.png");
+}
+
 struct StartCase {
     const char* what;
     std::vector<std::string> env;
