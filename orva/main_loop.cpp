@@ -1,15 +1,18 @@
 #include "orva/main_loop.h"
 
+#include "orva/about.h"
 #include "orva/app_state.h"
 #include "orva/document.h"
 #include "orva/exit_request.h"
 #include "orva/file_commands.h"
+#include "orva/help_topic.h"
 #include "orva/input_dialogs.h"
 #include "orva/menus.h"
 #include "orva/output_dialogs.h"
 #include "orva/program_window.h"
 #include "orva/run.h"
 
+#include "toolkit/dialogs.h"
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
 #include "toolkit/ports.h"
@@ -19,10 +22,35 @@ namespace {
 constexpr uint8_t kAltDown = 0x08; // shift-state bit of Alt
 constexpr int kScanF10 = 0x44;
 
+// The help menu's topics, by item (items 3 and 10 are separators, 11 is About).
+const char* help_menu_topic(int item) {
+    static const char* const kTopics[] = {nullptr, "A096", "A095", nullptr, "A094", "A001",
+                                          "A002",  "A003", "A004", "A005",  nullptr};
+    return item >= 1 && item <= 10 ? kTopics[item] : nullptr;
+}
+
 void file_command(int item) {
     switch (item) {
+    case kItemNew:
+        cmd_new();
+        break;
+    case kItemSaveTemplate:
+        cmd_save_template();
+        break;
+    case kItemOpen:
+        cmd_open();
+        break;
+    case kItemSave:
+        cmd_save();
+        break;
+    case kItemSaveAs:
+        cmd_save_as();
+        break;
     case kItemRun:
         cmd_run();
+        break;
+    case kItemShell:
+        cmd_shell();
         break;
     case kItemExit:
         cmd_exit();
@@ -68,6 +96,13 @@ void dispatch_command(int menu, int item) {
         if (item == 3) field_order_dialog();
         if (item == 4) temp_files_dialog();
         break;
+    case kMenuHelp:
+        if (item == 11) {
+            about_box();
+        } else if (const char* topic = help_menu_topic(item)) {
+            show_help_topic(topic);
+        }
+        break;
     default:
         // The settings dialogs of the other menus come with their own modules.
         break;
@@ -101,6 +136,7 @@ void main_loop() {
             if (is_f10(e)) {
                 to_menus = true;
             } else if (program_window_open && program_window_event(e)) {
+                // The window took it: an item, help on an item, or an event of its own.
                 continue;
             } else {
                 to_menus = wants_menus(e);
