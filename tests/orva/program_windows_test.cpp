@@ -336,3 +336,80 @@ TEST_F(WindowsTest, QelPlainTextLinesNeedPlainTextInput) {
 }
 
 } // namespace
+
+namespace {
+
+// The menu bar (its dimmed titles marked '-' below it) and the entries of the pulled-down
+// menu (between its frame's sides, drawn '?' on the stand-in machine), each marked when it is
+// dimmed.
+std::string menu_snapshot(const FakeMachine& m) {
+    std::string dim;
+    for (int c = 0; c < FakeMachine::kColumns; ++c)
+        dim += (m.attr_at(0, c) & 64) ? '-' : ' ';
+    while (!dim.empty() && dim.back() == ' ')
+        dim.pop_back();
+    std::string out = m.row(0) + "\n" + dim + "\n";
+    for (int r = 1; r < FakeMachine::kRows; ++r) {
+        const std::string row = m.row(r);
+        const std::size_t left = row.find('?');
+        const std::size_t right = left == std::string::npos ? left : row.find('?', left + 1);
+        if (right == std::string::npos || right - left < 3) continue;
+        std::string entry = row.substr(left + 1, right - left - 1);
+        const std::size_t first = entry.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        const bool dimmed = m.attr_at(r, static_cast<int>(left + 1 + first)) & 64;
+        while (entry.back() == ' ')
+            entry.pop_back();
+        out += "  " + entry.substr(1) + (dimmed ? "  (dimmed)" : "") + "\n";
+    }
+    return out;
+}
+
+TEST_F(WindowsTest, EachProgramTypeEnablesItsMenuItems) {
+    struct Case {
+        const char* file;
+        const char* keys; // the window's settings that switch menu items
+    };
+    const Case cases[6] = {{"", ""},
+                           {"sort_format_defaults.ans", "alt+t alt+e alt+l"},
+                           {"concordance_defaults.ans", "alt+e alt+d"},
+                           {"word_list_defaults.ans", "alt+e alt+d"},
+                           {"word_segments_defaults.ans", "alt+e"},
+                           {"reversal_defaults.ans", "alt+l alt+g"}};
+    for (int type = 1; type <= 5; ++type) {
+        SCOPED_TRACE(type);
+        the_doc = Document{};
+        doc_reset(the_doc);
+        ASSERT_TRUE(ans_read(the_doc, (kAnsqCases / cases[type].file).string()));
+        open_window(type);
+        std::string got;
+        // The Characters, Output, Selection and Format menus pulled down by Alt with their
+        // letters, seen while they wait for a key, then closed again: as the window opened,
+        // and after the keys.
+        for (const char* keys_given : {"", cases[type].keys}) {
+            if (*keys_given) {
+                keys(keys_given);
+                got += std::string("== after ") + keys_given + "\n";
+            }
+            for (char letter : {'c', 'o', 's', 'r'}) {
+                bool seen = false;
+                machine_.on_idle = [&] {
+                    if (!seen) {
+                        got += std::string("== Alt+") + letter + "\n" + menu_snapshot(machine_);
+                        seen = true;
+                    }
+                    machine_.push_key(kEscKey);
+                };
+                Event e{kEvKey, static_cast<uint16_t>(hotkey_scan_code(letter) << 8), kAltShift};
+                int menu = 0, item = 0;
+                EXPECT_FALSE(menu_select(e, &menu, &item));
+                EXPECT_TRUE(seen);
+            }
+            machine_.on_idle = nullptr;
+        }
+        test_support::expect_golden(got, kGolden / ("menus_type" + std::to_string(type) + ".txt"));
+        EXPECT_TRUE(close_program_window());
+    }
+}
+
+} // namespace
