@@ -31,17 +31,11 @@ int flag_of(int item) {
 class JoWindow : public ProgramWindow {
 public:
     void set_up(Dialog* d) override {
-        Document& doc = the_doc;
-        select_radio(d, kSegmentsOff, kSegmentsOn, doc.segments_on ? kSegmentsOn : kSegmentsOff);
-        select_radio(d, kAllFields, kSelectedFields, doc.fsel_all ? kAllFields : kSelectedFields);
-        switch_field_selection(!doc.fsel_all);
+        show_segments(d, kSegmentsOff);
+        show_fields(d, kAllFields);
         for (int n = kTextFirst; n <= kCountsSecond; ++n)
-            set_item_on(d, n, doc.wprt_flags[static_cast<std::size_t>(flag_of(n))] != 0);
-        set_field_text(d, kMarkCharacter, std::string(1, doc.wprt_char));
-        show_segments(d);
-        enable_item(d, kSegments, doc.segments_on);
-        enable_item(d, kAllFields, doc.input_kind != 3);
-        enable_item(d, kSelectedFields, doc.input_kind != 3);
+            set_item_on(d, n, the_doc.wprt_flags[static_cast<std::size_t>(flag_of(n))] != 0);
+        set_field_text(d, kMarkCharacter, std::string(1, the_doc.wprt_char));
     }
 
     void item(Dialog* d, int n, const Event&) override {
@@ -62,15 +56,11 @@ public:
         }
         case kSegmentsOff:
         case kSegmentsOn:
-            doc.segments_on = n == kSegmentsOn;
-            select_radio(d, kSegmentsOff, kSegmentsOn, n);
-            enable_item(d, kSegments, doc.segments_on);
+            choose_segments(d, kSegmentsOff, n);
             break;
         case kAllFields:
         case kSelectedFields:
-            doc.fsel_all = n == kAllFields;
-            select_radio(d, kAllFields, kSelectedFields, n);
-            switch_field_selection(!doc.fsel_all);
+            choose_fields(d, kAllFields, n);
             break;
         case kTextFirst:
         case kTextSecond:

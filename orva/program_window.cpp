@@ -249,9 +249,44 @@ void switch_word_selection(bool on) {
     switch_selection(3, on);
 }
 
-bool show_segments(Dialog* d) {
+void show_pair(Dialog* d, int first, bool first_on) {
+    select_radio(d, first, first + 1, first_on ? first : first + 1);
+}
+
+void show_fields(Dialog* d, int all_item) {
+    show_pair(d, all_item, the_doc.fsel_all);
+    switch_field_selection(!the_doc.fsel_all);
+    enable_item(d, all_item, the_doc.input_kind != 3);
+    enable_item(d, all_item + 1, the_doc.input_kind != 3);
+}
+
+void choose_fields(Dialog* d, int all_item, int n) {
+    the_doc.fsel_all = n == all_item;
+    show_pair(d, all_item, the_doc.fsel_all);
+    switch_field_selection(!the_doc.fsel_all);
+}
+
+void show_words(Dialog* d, int all_item) {
+    show_pair(d, all_item, the_doc.wsel_all);
+    switch_word_selection(!the_doc.wsel_all);
+}
+
+void choose_words(Dialog* d, int all_item, int n) {
+    the_doc.wsel_all = n == all_item;
+    show_words(d, all_item);
+}
+
+void show_segments(Dialog* d, int off_item) {
+    show_pair(d, off_item, !the_doc.segments_on);
     the_doc.segments_newer = false;
-    return set_list_lines(d, 1, the_doc.word_segments);
+    set_list_lines(d, 1, the_doc.word_segments);
+    enable_item(d, 1, the_doc.segments_on);
+}
+
+void choose_segments(Dialog* d, int off_item, int n) {
+    the_doc.segments_on = n != off_item;
+    show_pair(d, off_item, !the_doc.segments_on);
+    enable_item(d, 1, the_doc.segments_on);
 }
 
 bool copy_segments(Dialog* d) {

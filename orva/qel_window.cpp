@@ -62,7 +62,7 @@ public:
         show_keys(d);
         select_radio(d, kUnsorted, kSorted, the_doc.sort_flag ? kSorted : kUnsorted);
         formatting(d, the_doc.ffrm_on, false);
-        show_fields(d);
+        show_field_choice(d);
         if (plain_text()) {
             the_doc.record_keys.clear();
             show_keys(d);
@@ -114,7 +114,7 @@ public:
         case kAllFields:
         case kSelectedFields:
             the_doc.fsel_all = n == kAllFields;
-            show_fields(d);
+            show_field_choice(d);
             break;
         case kNoSortStart:
         case kSortStartAt:
@@ -129,7 +129,7 @@ public:
 
     void redrawn(Dialog* d) override {
         title_sort_start(d);
-        show_fields(d);
+        show_field_choice(d);
     }
 
     const char* topic(int n) const override {
@@ -239,12 +239,12 @@ private:
         } else if (!plain_text()) {
             the_doc.outputs[0].std_format = true;
         }
-        if (chosen) show_fields(d);
+        if (chosen) show_field_choice(d);
     }
 
     // The field selection radios from the document; the Selection menu's item is on while
     // fields are selected and formatting (which prints the fields it formats) is off.
-    void show_fields(Dialog* d) {
+    void show_field_choice(Dialog* d) {
         select_radio(d, kAllFields, kSelectedFields,
                      the_doc.fsel_all ? kAllFields : kSelectedFields);
         switch_field_selection(!the_doc.fsel_all && !the_doc.ffrm_on);

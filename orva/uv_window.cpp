@@ -28,19 +28,12 @@ enum Item : int {
 class UvWindow : public ProgramWindow {
 public:
     void set_up(Dialog* d) override {
-        Document& doc = the_doc;
-        select_radio(d, kSegmentsOff, kSegmentsOn, doc.segments_on ? kSegmentsOn : kSegmentsOff);
-        select_radio(d, kAllFields, kSelectedFields, doc.fsel_all ? kAllFields : kSelectedFields);
-        select_radio(d, kAllWords, kSelectedWords, doc.wsel_all ? kAllWords : kSelectedWords);
-        select_radio(d, kCounts, kNoCounts, doc.wlis_flag ? kCounts : kNoCounts);
-        select_radio(d, kPartialWords, kWholeWords, doc.conc_option ? kWholeWords : kPartialWords);
-        switch_field_selection(!doc.fsel_all);
-        switch_word_selection(!doc.wsel_all);
-        set_field_text(d, kColumn, std::to_string(doc.conc_column));
-        show_segments(d);
-        enable_item(d, kSegments, doc.segments_on);
-        enable_item(d, kAllFields, doc.input_kind != 3);
-        enable_item(d, kSelectedFields, doc.input_kind != 3);
+        show_segments(d, kSegmentsOff);
+        show_fields(d, kAllFields);
+        show_words(d, kAllWords);
+        show_pair(d, kCounts, the_doc.wlis_flag);
+        show_pair(d, kPartialWords, the_doc.conc_option == 0);
+        set_field_text(d, kColumn, std::to_string(the_doc.conc_column));
     }
 
     void item(Dialog* d, int n, const Event&) override {
@@ -62,31 +55,25 @@ public:
         }
         case kSegmentsOff:
         case kSegmentsOn:
-            doc.segments_on = n == kSegmentsOn;
-            select_radio(d, kSegmentsOff, kSegmentsOn, n);
-            enable_item(d, kSegments, doc.segments_on);
+            choose_segments(d, kSegmentsOff, n);
             break;
         case kAllFields:
         case kSelectedFields:
-            doc.fsel_all = n == kAllFields;
-            select_radio(d, kAllFields, kSelectedFields, n);
-            switch_field_selection(!doc.fsel_all);
+            choose_fields(d, kAllFields, n);
             break;
         case kAllWords:
         case kSelectedWords:
-            doc.wsel_all = n == kAllWords;
-            select_radio(d, kAllWords, kSelectedWords, n);
-            switch_word_selection(!doc.wsel_all);
+            choose_words(d, kAllWords, n);
             break;
         case kCounts:
         case kNoCounts:
             doc.wlis_flag = n == kCounts;
-            select_radio(d, kCounts, kNoCounts, n);
+            show_pair(d, kCounts, doc.wlis_flag);
             break;
         case kPartialWords:
         case kWholeWords:
             doc.conc_option = n == kWholeWords;
-            select_radio(d, kPartialWords, kWholeWords, n);
+            show_pair(d, kPartialWords, doc.conc_option == 0);
             break;
         default:
             return;

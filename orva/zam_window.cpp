@@ -31,17 +31,13 @@ class ZamWindow : public ProgramWindow {
 public:
     void set_up(Dialog* d) override {
         Document& doc = the_doc;
-        select_radio(d, kAllFields, kSelectedFields, doc.fsel_all ? kAllFields : kSelectedFields);
-        select_radio(d, kAllWords, kSelectedWords, doc.wsel_all ? kAllWords : kSelectedWords);
-        select_radio(d, kCounts, kNoCounts, doc.wlis_flag ? kCounts : kNoCounts);
+        show_fields(d, kAllFields);
+        show_words(d, kAllWords);
+        show_pair(d, kCounts, doc.wlis_flag);
         select_radio(d, kAllReferences, kNoReferences, reference_item(doc.ref_mode));
-        switch_field_selection(!doc.fsel_all);
-        switch_word_selection(!doc.wsel_all);
         set_field_text(d, kCount, std::to_string(doc.ref_count));
         if (doc.outputs[0].columns != 0)
             set_field_text(d, kColumns, std::to_string(doc.outputs[0].columns));
-        enable_item(d, kAllFields, doc.input_kind != 3);
-        enable_item(d, kSelectedFields, doc.input_kind != 3);
         enable_item(d, kCount, doc.ref_mode == ref_first);
     }
 
@@ -65,20 +61,16 @@ public:
         }
         case kAllFields:
         case kSelectedFields:
-            doc.fsel_all = n == kAllFields;
-            select_radio(d, kAllFields, kSelectedFields, n);
-            switch_field_selection(!doc.fsel_all);
+            choose_fields(d, kAllFields, n);
             break;
         case kAllWords:
         case kSelectedWords:
-            doc.wsel_all = n == kAllWords;
-            select_radio(d, kAllWords, kSelectedWords, n);
-            switch_word_selection(!doc.wsel_all);
+            choose_words(d, kAllWords, n);
             break;
         case kCounts:
         case kNoCounts:
             doc.wlis_flag = n == kCounts;
-            select_radio(d, kCounts, kNoCounts, n);
+            show_pair(d, kCounts, doc.wlis_flag);
             break;
         case kAllReferences:
             doc.ref_mode = ref_all;

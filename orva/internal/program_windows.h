@@ -43,9 +43,20 @@ void switch_record_selection(bool on); // Selection: record selection
 void switch_field_selection(bool on);  // Selection: field selection
 void switch_word_selection(bool on);   // Selection: word selection
 
-// The segment list of the UV and JO windows (item 1): shown from the document, and copied
-// into it.
-bool show_segments(Dialog* window);
+// A radio pair (items first and first + 1): the first is chosen while `first_on`.
+void show_pair(Dialog* window, int first, bool first_on);
+
+// The pairs that the windows share, from the document, and chosen (item n of the pair): all
+// fields or selected fields (dimmed for plain-text input, which has no fields), all words or
+// selected words, each with the Selection menu's item; the segment list (item 1) unused or
+// used, the list enabled while it is used.
+void show_fields(Dialog* window, int all_item);
+void choose_fields(Dialog* window, int all_item, int n);
+void show_words(Dialog* window, int all_item);
+void choose_words(Dialog* window, int all_item, int n);
+void show_segments(Dialog* window, int off_item);
+void choose_segments(Dialog* window, int off_item, int n);
+// The segment list copied into the document when it is newer.
 bool copy_segments(Dialog* window);
 
 } // namespace orva_internal
