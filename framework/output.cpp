@@ -213,38 +213,45 @@ std::string g_joined;
 } // namespace
 
 void out_write_pieces(const std::vector<std::string_view>& pieces) {
-    g_joined.clear();
-    for (std::string_view piece : pieces)
-        g_joined.append(piece);
-    const int newlines = count_newlines(g_joined);
+    // One piece needs no joining.
+    std::string_view text;
+    if (pieces.size() == 1) {
+        text = pieces[0];
+    } else {
+        g_joined.clear();
+        for (std::string_view piece : pieces)
+            g_joined.append(piece);
+        text = g_joined;
+    }
+    const int newlines = count_newlines(text);
     const bool has[2] = {has_output(0), has_output(1)};
     const bool both = has[0] && has[1];
     bool joined = !(both && (shares_the_way_out(0) || shares_the_way_out(1)));
     for (int i = 0; i < 2 && joined; ++i)
-        if (has[i] && !takes_joined(g_joined, newlines, i)) joined = false;
+        if (has[i] && !takes_joined(text, newlines, i)) joined = false;
     if (!joined) {
         for (std::string_view piece : pieces)
             out_write_all(piece);
         return;
     }
     // What out_page_write does when no page begins and no spacing follows.
-    if (g_joined.empty()) return;
+    if (text.empty()) return;
     if ((!has[0] || may_wait(0)) && (!has[1] || may_wait(1))) {
         // takes_joined made sure that the record fits on the disk.
         for (int i = 0; i < 2; ++i) {
             if (!has[i]) continue;
             OutputSlot& slot = slots[i];
             if (slot.remaining >= 0)
-                slot.remaining -= static_cast<std::int64_t>(g_joined.size()) + newlines;
+                slot.remaining -= static_cast<std::int64_t>(text.size()) + newlines;
             slot.line_count += newlines;
         }
-        g_held.append(g_joined);
+        g_held.append(text);
         if (g_held.size() >= kHeldRoom) write_held();
         poll_keyboard();
         return;
     }
     for (int i = 0; i < 2; ++i)
-        if (has[i]) slots[i].line_count += write_counted(g_joined, i, newlines);
+        if (has[i]) slots[i].line_count += write_counted(text, i, newlines);
 }
 
 void out_report(const char* text) {

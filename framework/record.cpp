@@ -42,3 +42,18 @@ void order_fields(Record& record, const std::vector<std::string>& field_order) {
         }
     }
 }
+
+void standard_format_pieces(const Record& record, int blank_lines,
+                            std::vector<std::string_view>& pieces) {
+    pieces.clear();
+    for (const char* field : record) {
+        std::string_view text(field);
+        pieces.push_back(text);
+        if (!text.empty() && text.back() != '\n') pieces.push_back("\n");
+    }
+    if (blank_lines != -1) {
+        if (!record.empty() && record.back()[0] == '\0') pieces.push_back("\n");
+        for (int b = 0; b < blank_lines; ++b)
+            pieces.push_back("\n");
+    }
+}

@@ -46,3 +46,10 @@ void clean_blank_lines(char* field);
 // Moves the fields of `record` into the order of `field_order`; fields whose markers are not
 // listed keep their relative order after the ordered ones.
 void order_fields(Record& record, const std::vector<std::string>& field_order);
+
+// The pieces that write `record` in standard format: each field as it is, on lines of its own
+// (a field without a final line end gets one), then, unless `blank_lines` is -1, a line end
+// for a last field that is empty and `blank_lines` empty lines. The pieces point into the
+// record's fields.
+void standard_format_pieces(const Record& record, int blank_lines,
+                            std::vector<std::string_view>& pieces);

@@ -76,46 +76,50 @@ bool test_result(const List* record, const SelectTest* test, bool fold_case) {
 
 } // namespace
 
-KeyRecord* make_record_key(const Sequence* sequence, const List* record, std::size_t size) {
-    KeyRecord* key = key_internal::new_key_record(size);
-    if (key == nullptr) no_memory_for_key();
+std::size_t build_record_key(const Sequence* sequence, const List* record, unsigned char* out,
+                             std::size_t size) {
     key_overflow = false;
-    unsigned char* out = key->key();
+    out[0] = 0;
     const char* marker = record_marker ? record_marker : "\\w";
-
-    if (marker[0] == '\\') {
-        if (record_key_markers == nullptr) {
-            free_key(key);
-            message_text("\nInvalid answer file. No record key (\\rkey) specified.\n");
-            exit_program(1, false);
-        }
-        std::size_t length = 0;
-        std::size_t room = size;
-        for (std::int32_t m = 1; m <= record_key_markers->count; ++m) {
-            std::int32_t at = find_field(record, record_key_markers->get<const char>(m), 1);
-            const char* text = key_text_of(at ? record->get<const char>(at) : nullptr);
-            if (room == 0) {
-                key_overflow = true;
-                break;
-            }
-            if (make_key(sequence, out + length, text, room) == nullptr) no_memory_for_key();
-            std::size_t part = std::strlen(reinterpret_cast<const char*>(out + length));
-            length += part;
-            room -= part;
-            // One more space separates this part from the next. None follows the last part,
-            // so that a record keyed on "c" is not above the bound "c".
-            if (m < record_key_markers->count && room > 1) {
-                out[length++] = 32;
-                out[length] = 0;
-                --room;
-            }
-        }
-    } else {
+    if (marker[0] != '\\') {
         const char* field = record->count > 0 ? record->get<const char>(1) : "";
         std::size_t n = std::strlen(field);
         const char* text = field + (key_start < n ? key_start : n);
         if (make_key(sequence, out, text, size) == nullptr) no_memory_for_key();
+        return std::strlen(reinterpret_cast<const char*>(out));
     }
+    if (record_key_markers == nullptr) {
+        message_text("\nInvalid answer file. No record key (\\rkey) specified.\n");
+        exit_program(1, false);
+    }
+    std::size_t length = 0;
+    std::size_t room = size;
+    for (std::int32_t m = 1; m <= record_key_markers->count; ++m) {
+        std::int32_t at = find_field(record, record_key_markers->get<const char>(m), 1);
+        const char* text = key_text_of(at ? record->get<const char>(at) : nullptr);
+        if (room == 0) {
+            key_overflow = true;
+            break;
+        }
+        if (make_key(sequence, out + length, text, room) == nullptr) no_memory_for_key();
+        std::size_t part = std::strlen(reinterpret_cast<const char*>(out + length));
+        length += part;
+        room -= part;
+        // One more space separates this part from the next. None follows the last part,
+        // so that a record keyed on "c" is not above the bound "c".
+        if (m < record_key_markers->count && room > 1) {
+            out[length++] = 32;
+            out[length] = 0;
+            --room;
+        }
+    }
+    return length;
+}
+
+KeyRecord* make_record_key(const Sequence* sequence, const List* record, std::size_t size) {
+    KeyRecord* key = key_internal::new_key_record(size);
+    if (key == nullptr) no_memory_for_key();
+    build_record_key(sequence, record, key->key(), size);
     key = key_internal::shrink_key_record(key);
     if (key_overflow) warn_key_overflow(size);
     return key;

@@ -18,6 +18,10 @@ extern std::uint8_t key_start;
 // Without record key markers (for a backslash record marker) the program ends with the
 // invalid answer file message; without memory for the key it ends with status 1 too.
 KeyRecord* make_record_key(const Sequence* sequence, const List* record, std::size_t size);
+// The same key bytes into `out` (room for size bytes), without a key record and without the
+// warning (key_overflow tells of a cut key); returns their number.
+std::size_t build_record_key(const Sequence* sequence, const List* record, unsigned char* out,
+                             std::size_t size);
 
 // Flag bits of a selection test.
 constexpr std::uint8_t kTestAnd = 0x01;      // combined with the previous test by AND (else OR)

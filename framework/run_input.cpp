@@ -7,11 +7,16 @@
 #include "framework/getinp.h"
 #include "framework/key.h"
 #include "framework/mshell.h"
+#include "framework/output.h"
 #include "framework/rkycre.h"
 #include "framework/sseq.h"
 #include "framework/utilit.h"
 
+#include <cinttypes>
+#include <cstdio>
 #include <vector>
+
+#include "platform/dos/streams.h"
 
 namespace {
 
@@ -192,9 +197,7 @@ bool RecordSupply::next(Record& record) {
         read_status = static_cast<int16_t>(read_next_record(record));
         if (read_status != 0) return false;
         if (field_has_marker(record[0], "\\id")) {
-            header.clear();
-            for (const char* field : record)
-                header += field;
+            header.assign(record.begin(), record.end());
             read_status = static_cast<int16_t>(read_next_record(record));
         }
     } else if (read_status == 0) {
@@ -215,4 +218,18 @@ void RecordSupply::check_overflow(const Record& record) const {
     if (read_status != 1) return;
     message("\nRecord overflowed memory!\n%s\n", record.empty() ? "" : record[0]);
     exit_program(1, false);
+}
+
+void show_progress(std::int32_t selected, std::int32_t written, const char* end) {
+    if (screen_output_active() || silent) return;
+    dos::fprintf(dos::std_err(), "%5" PRId32 " records selected, %5" PRId32 " records written%s",
+                 selected, written, end);
+}
+
+void report_counts(std::int32_t in, std::int32_t out) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%" PRId32 " Records in\n", in);
+    out_report(line);
+    std::snprintf(line, sizeof line, "%" PRId32 " Records out\n", out);
+    out_report(line);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Builds the collating sequence (replacing the one before); false after its error message.
 bool build_collating_sequence(const SequenceSource& source);
@@ -37,12 +38,12 @@ const struct List* current_record();
 
 // The records of the run, one after another: the next input record that passes the selection.
 // The first record, when its first field is marked "\id", is a header: it is neither counted
-// nor selected, and is kept in `header` (its fields joined) for a program that copies it.
+// nor selected, and its fields are kept in `header` for a program that copies it.
 struct RecordSupply {
     std::int16_t read_status = -2; // -2 before the first read, 0 a record, -1 end, 1 overflow
     std::int32_t records_read = 0; // input records, the header not counted
     std::int32_t records_selected = 0;
-    std::string header;
+    std::vector<std::string> header;
 
     // The next selected record into `record`, or false at the end of the input.
     bool next(Record& record);
@@ -50,3 +51,10 @@ struct RecordSupply {
     // overflow message and status 1.
     void check_overflow(const Record& record) const;
 };
+
+// The progress line on the error stream, "%5ld records selected, %5ld records written" and
+// `end` ("\r" while the run goes on, "\n" after it); nothing while the screen shows the output
+// or with -s.
+void show_progress(std::int32_t selected, std::int32_t written, const char* end);
+// The summary lines "N Records in" and "N Records out", unless silent.
+void report_counts(std::int32_t in, std::int32_t out);

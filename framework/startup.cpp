@@ -39,7 +39,7 @@ void program_start(const char* name, const char* title) {
     keep_break_checking();
 }
 
-void program_setup(int argc, char** argv, const FieldHandlers& handlers) {
+void program_setup(int argc, char** argv, const FieldHandlers& handlers, void (*finish)()) {
     dos::set_break_checking(true);
     out_new(0, 1);
     drop_output(1);
@@ -63,6 +63,7 @@ void program_setup(int argc, char** argv, const FieldHandlers& handlers) {
         ref.kind = 3;
     make_key_bounds();
     std::stable_sort(settings.field_select.begin(), settings.field_select.end());
+    if (finish != nullptr) finish();
     start_reading();
 }
 

@@ -13,8 +13,10 @@ void program_start(const char* name, const char* title);
 // Fills `settings` (already at the program's defaults) and the outputs from the prompts
 // (without arguments) or the command line and the answer file read with `handlers`, opens the
 // first input and makes the settings ready for reading: only the record marker shapes the
-// reading, the key bounds are keys, the field selection list is sorted.
-void program_setup(int argc, char** argv, const FieldHandlers& handlers);
+// reading, the key bounds are keys, the field selection list is sorted. `finish`, when given,
+// completes the program's own settings just before the reading is set up.
+void program_setup(int argc, char** argv, const FieldHandlers& handlers,
+                   void (*finish)() = nullptr);
 
 // The end of a normal run: a screen still shown is cleared after a last Enter, and what the run
 // kept is freed.

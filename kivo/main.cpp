@@ -1,17 +1,12 @@
 // KIVO, the dictionary reversal program: start-up, set-up, the record loop and the exit.
-#include "framework/ask.h"
 #include "framework/outini.h"
 #include "framework/output.h"
 #include "framework/run_input.h"
 #include "framework/settings.h"
 #include "framework/startup.h"
-#include "framework/utilit.h"
 #include "kivo/settings.h"
 #include "platform/dos/program.h"
-#include "platform/dos/streams.h"
 
-#include <cinttypes>
-#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -25,11 +20,6 @@ void reversal_setup(int argc, char** argv) {
     reversal = ReversalSettings();
     program_setup(argc, argv, reversal_field_handlers());
     sort_marker_changes(reversal.marker_changes);
-}
-
-void progress(const char* end) {
-    dos::fprintf(dos::std_err(), "%5" PRId32 " records selected, %5" PRId32 " records written%s",
-                 supply.records_selected, records_written, end);
 }
 
 void reversal_run() {
@@ -51,28 +41,15 @@ void reversal_run() {
             if (!settings.field_order.empty()) order_fields(out, settings.field_order);
             // Every field goes out on lines of its own: the last field of an input that ends
             // without a line end would otherwise run into the field written after it.
-            pieces.clear();
-            for (const char* field : out) {
-                std::string_view text(field);
-                pieces.push_back(text);
-                if (!text.empty() && text.back() != '\n') pieces.push_back("\n");
-            }
-            if (clean) {
-                if (!out.empty() && out.back()[0] == '\0') pieces.push_back("\n");
-                for (int b = 0; b < settings.blank_lines; ++b)
-                    pieces.push_back("\n");
-            }
+            standard_format_pieces(out, settings.blank_lines, pieces);
             out_write_pieces(pieces);
         }
-        if (!screen_output_active() && !silent && supply.records_selected % 20 == 0) progress("\r");
+        if (supply.records_selected % 20 == 0)
+            show_progress(supply.records_selected, records_written, "\r");
     }
-    if (!screen_output_active() && !silent) progress("\n");
+    show_progress(supply.records_selected, records_written, "\n");
     supply.check_overflow(record);
-    char line[64];
-    std::snprintf(line, sizeof line, "%" PRId32 " Records in\n", supply.records_selected);
-    out_report(line);
-    std::snprintf(line, sizeof line, "%" PRId32 " Records out\n", records_written);
-    out_report(line);
+    report_counts(supply.records_selected, records_written);
     out_close_all();
 }
 

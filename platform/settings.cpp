@@ -24,6 +24,8 @@ constexpr SettingInfo kSettings[] = {
     // Analysis-program framework
     {"YX_HEAP_TAGS", "0",
      "1 records the module and line of every allocation and lists leaks at exit"},
+    {"YX_SORT_MEMORY", "16777216",
+     "QEL: bytes of records sorted in memory before a run goes to a temporary file"},
     // Program execution
     {"YX_EXEC", "run", "run: start programs; log: record each start instead of running it"},
     {"YX_EXEC_LOG", "", "file that YX_EXEC=log appends to; unset: standard error"},

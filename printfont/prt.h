@@ -87,9 +87,10 @@ bool prt_flush();
 
 // ---- Printer files and the driver ----
 
-// The readable path of a printer file: the name as given; else, when PRTDIR is set, in that
-// directory and then the programs' own directory; otherwise the programs' own directory and
-// then each directory of PATH (at most 40). Empty when not found.
+// The readable path of a printer file, found as every data file is (dos::find_data_file): the
+// name as given; else, when PRTDIR is set, in that directory and then the programs' own
+// directory; otherwise the programs' own directory and then each directory of PATH. Empty when
+// not found.
 std::string find_library_file(std::string_view name);
 
 // Sends the description's command for `code` (a code letter such as 'b' or a number such as 1),

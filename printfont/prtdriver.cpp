@@ -7,9 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "framework/utilit.h"
+#include "platform/dos/devices.h"
+#include "platform/dos/environment.h"
+#include "platform/dos/files.h"
+#include "platform/dos/program.h"
+#include "platform/pc/prt45.h"
 #include "printfont/internal/command_format.h"
 #include "printfont/internal/driver.h"
-#include "printfont/internal/host.h"
+#include "printfont/internal/output.h"
 #include "printfont/internal/state.h"
 #include "printfont/prt.h"
 
@@ -42,7 +48,7 @@ namespace {
 enum class State { normal, lead, digit1, digit2, graphics, spaces, spaces_lead };
 
 struct Driver {
-    std::unique_ptr<prt_host::Output> out;
+    std::unique_ptr<Output> out;
     int exit_hook = -1; // ends the output when the program exits while it is open
     bool failed = false;
     int status = PRT_DESC_NONE;
@@ -91,7 +97,7 @@ void output_open_at_exit() {
 }
 
 void watch_exit() {
-    if (d.out && d.exit_hook < 0) d.exit_hook = prt_host::add_exit_hook(output_open_at_exit);
+    if (d.out && d.exit_hook < 0) d.exit_hook = dos::add_exit_hook(output_open_at_exit);
 }
 
 void write_bytes(const void* p, std::size_t n) {
@@ -102,9 +108,12 @@ void write_byte(std::uint8_t b) {
     write_bytes(&b, 1);
 }
 
+// A call of the built-in printer interface (INT 45h, AX = 10); what was written before reaches
+// the printer sink first.
 std::uint16_t builtin_call(std::uint16_t cx, std::uint16_t dx) {
     if (d.out && !d.out->flush()) d.failed = true;
-    return prt_host::builtin_printer(10, cx, dx);
+    dos::printer_flush();
+    return prt45::call(10, cx, dx);
 }
 
 const std::string* command_string(int code) {
@@ -168,11 +177,11 @@ void send(int code, int n) {
 
 void paper_check() {
     while (builtin_call(0x1B6A, 0) != 0) {
-        prt_host::message("Put more paper or ribbon in and press <RETURN> when ready");
-        std::string line;
-        if (!prt_host::read_line(line)) {
-            prt_host::message("\n");
-            prt_host::fail_exit();
+        message_text("Put more paper or ribbon in and press <RETURN> when ready");
+        char line[kReplySize];
+        if (!read_line(line, sizeof line)) {
+            message_text("\n");
+            exit_program(1, false);
         }
     }
 }
@@ -614,7 +623,7 @@ int parse_description(const std::vector<std::uint8_t>& data, Description& desc) 
     const std::uint8_t* offsets = &data[pos];
     pos += 2 * n;
     const char* pool = reinterpret_cast<const char*>(&data[pos]);
-    if (prt_host::allocation_fails(pool_size + n * 34)) return PRT_DESC_NO_MEMORY;
+    if (allocation_fails(pool_size + n * 34)) return PRT_DESC_NO_MEMORY;
     desc.strings.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         std::size_t off = le16(offsets + 2 * i);
@@ -653,27 +662,28 @@ int load_description(std::string_view name) {
     std::string path = find_library_file(file);
     if (path.empty()) return PRT_DESC_NOT_FOUND;
     std::vector<std::uint8_t> data;
-    if (prt_host::read_file(path, data) != prt_host::ReadResult::ok) return PRT_DESC_CANNOT_OPEN;
+    if (dos::read_whole_file(path, data, kLargestFile) != dos::WholeFile::ok)
+        return PRT_DESC_CANNOT_OPEN;
     auto desc = std::make_unique<Description>();
     if (int st = parse_description(data, *desc); st != PRT_DESC_LOADED) return st;
 
     std::string device = desc->device;
     const bool builtin = device.empty();
     if (builtin) {
-        prt_host::builtin_printer(10, 0x1B30, 0);
+        builtin_call(0x1B30, 0);
         // The text goes to the printer sink as well, not to NUL, so nothing printed is lost.
         device = "PRN";
     }
-    std::unique_ptr<prt_host::Output> out = prt_host::open_output(device);
+    std::unique_ptr<Output> out = open_output(device);
     if (!out) return PRT_DESC_NO_DEVICE;
     return attach_description(std::move(desc), std::move(out), builtin);
 }
 
 } // namespace
 
-int attach_description(std::unique_ptr<Description> desc, std::unique_ptr<prt_host::Output> out,
+int attach_description(std::unique_ptr<Description> desc, std::unique_ptr<Output> out,
                        bool builtin) {
-    if (prt_host::allocation_fails(kGraphicsBuffer)) {
+    if (allocation_fails(kGraphicsBuffer)) {
         out->close();
         return PRT_DESC_NO_MEMORY;
     }
@@ -721,8 +731,7 @@ int attach_description(std::unique_ptr<Description> desc, std::unique_ptr<prt_ho
     return PRT_DESC_LOADED;
 }
 
-int open_description_bytes(const std::vector<std::uint8_t>& data,
-                           std::unique_ptr<prt_host::Output> out) {
+int open_description_bytes(const std::vector<std::uint8_t>& data, std::unique_ptr<Output> out) {
     if (d.out) prt_close();
     d.failed = false;
     auto desc = std::make_unique<Description>();
@@ -761,24 +770,7 @@ void driver_spacing(int value) {
 using namespace prt_internal;
 
 std::string find_library_file(std::string_view name) {
-    std::string n(name);
-    if (n.empty()) return "";
-    if (prt_host::file_exists(n)) return n;
-    std::vector<std::string> dirs;
-    std::string prtdir = prt_host::printer_dir();
-    if (!prtdir.empty()) {
-        dirs = {prtdir, prt_host::program_dir()};
-    } else {
-        dirs.push_back(prt_host::program_dir());
-        for (std::string& p : prt_host::path_dirs())
-            dirs.push_back(std::move(p));
-    }
-    for (const std::string& dir : dirs) {
-        if (dir.empty()) continue;
-        std::string path = dir + n;
-        if (prt_host::file_exists(path)) return path;
-    }
-    return "";
+    return dos::find_data_file(name, "PRTDIR");
 }
 
 bool prt_open(std::string_view name) {
@@ -786,12 +778,12 @@ bool prt_open(std::string_view name) {
     d.failed = false;
     if (name == "-") {
         d.status = PRT_DESC_NONE;
-        d.out = prt_host::open_output("-");
+        d.out = open_output("-");
     } else {
         d.status = load_description(name);
         if (d.status != PRT_DESC_LOADED) {
             free_description();
-            d.out = prt_host::open_output(std::string(name));
+            d.out = open_output(std::string(name));
         }
     }
     watch_exit();
@@ -856,7 +848,7 @@ bool prt_close() {
         d.out.reset();
     }
     if (d.exit_hook >= 0) {
-        prt_host::remove_exit_hook(d.exit_hook);
+        dos::remove_exit_hook(d.exit_hook);
         d.exit_hook = -1;
     }
     free_description();

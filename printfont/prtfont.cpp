@@ -3,7 +3,9 @@
 #include <array>
 #include <string>
 
-#include "printfont/internal/host.h"
+#include "framework/mshell.h"
+#include "framework/utilit.h"
+#include "platform/dos/files.h"
 #include "printfont/internal/state.h"
 #include "printfont/prt.h"
 
@@ -72,6 +74,14 @@ const Font* font_slot(int n) {
 
 } // namespace prt_internal
 
+bool prt_internal::allocation_fails(std::size_t bytes) {
+    // Asked of the framework's allocator, so its memory budget and failure injection apply.
+    void* block = TAG_ALLOC(bytes);
+    if (!block) return true;
+    TAG_FREE(block);
+    return false;
+}
+
 using namespace prt_internal;
 
 int prt_load_fonts(const char* text, std::string_view name) {
@@ -85,11 +95,12 @@ int prt_load_fonts(const char* text, std::string_view name) {
     if (path.empty()) return fail(PRT_NOT_FOUND);
 
     std::vector<std::uint8_t> data;
-    prt_host::ReadResult rr = prt_host::read_file(path, data);
-    if (rr == prt_host::ReadResult::cannot_open || rr == prt_host::ReadResult::is_device)
+    const dos::WholeFile rr = dos::read_whole_file(path, data, kLargestFile);
+    if (rr == dos::WholeFile::cannot_open || rr == dos::WholeFile::cannot_read ||
+        rr == dos::WholeFile::is_device)
         return fail(PRT_CANNOT_OPEN);
-    if (text) prt_host::message(std::string(text) + " " + path + "\n");
-    if (rr == prt_host::ReadResult::too_large) return fail(PRT_BAD_VALIDITY);
+    if (text) message_text((std::string(text) + " " + path + "\n").c_str());
+    if (rr == dos::WholeFile::too_large) return fail(PRT_BAD_VALIDITY);
     if (data.size() < 2 || le16(data.data()) != prt_font_validity) return fail(PRT_BAD_VALIDITY);
 
     std::size_t pos = 2;
@@ -103,7 +114,7 @@ int prt_load_fonts(const char* text, std::string_view name) {
         bool line_follows = le16(start + 2) != 0;
         pos += 1 + len;
         if (number >= 1 && number <= kMaxFont) {
-            if (prt_host::allocation_fails(len)) return fail(PRT_NO_MEMORY);
+            if (allocation_fails(len)) return fail(PRT_NO_MEMORY);
             Font f;
             f.block.assign(start, start + len);
             if (!check_block(f)) return fail(PRT_BAD_VALIDITY);

@@ -1,8 +1,10 @@
 // Screen-font loading, font selection, file search and the character-set file readers.
 #include "screenfont/font.h"
 
+#include "platform/dos/environment.h"
+#include "platform/dos/files.h"
 #include "platform/dos/memory.h"
-#include "screenfont/internal/font_format.h"
+#include "screenfont/font_format.h"
 #include "screenfont/internal/state.h"
 #include "screenfont/screen.h"
 
@@ -20,109 +22,38 @@ FontState& font_state() {
 
 namespace {
 
-struct SearchPaths {
-    bool ready = false;
-    bool have_ed = false;
-    std::string ed;
-    std::vector<std::string> path;
-};
-
-SearchPaths& search_paths() {
-    static SearchPaths paths;
-    return paths;
-}
-
-std::string with_separator(std::string dir) {
-    if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') {
-        dir += dir.find('\\') != std::string::npos ? '\\' : '/';
-    }
-    return dir;
-}
-
-// The directory of the running program, with its separator; "" when unknown.
-std::string program_directory() {
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return "";
-    std::string exe(buffer, static_cast<std::size_t>(n));
-    const std::size_t slash = exe.rfind('/');
-    return slash == std::string::npos ? "" : exe.substr(0, slash + 1);
-}
-
-void prepare_search_paths() {
-    SearchPaths& s = search_paths();
-    if (s.ready) return;
-    s.ready = true;
-    if (const char* ed = std::getenv("ED")) {
-        s.have_ed = true;
-        s.ed = with_separator(ed);
-    }
-    // PATH in DOS form is split at ";"; the host's own PATH at ":".
-    const char* path = std::getenv("PATH");
-    const std::string value = path ? path : "";
-    const char separator = value.find(';') != std::string::npos ? ';' : ':';
-    std::size_t start = 0;
-    while (start <= value.size() && s.path.size() < 40) {
-        std::size_t end = value.find(separator, start);
-        if (end == std::string::npos) end = value.size();
-        if (end > start) s.path.push_back(with_separator(value.substr(start, end - start)));
-        start = end + 1;
-    }
-}
-
-// Reads `count` bytes that lie `distance` bytes before the end of the file.
+// Reads `count` bytes that lie `distance` bytes before the end of the file, through the DOS
+// services; none when the file is shorter or cannot be read.
 std::vector<std::uint8_t> read_tail(const char* file, long distance, std::size_t count) {
     std::vector<std::uint8_t> bytes;
     if (!file || !*file) return bytes;
-    std::FILE* f = std::fopen(host_path(file).c_str(), "rb");
-    if (!f) return bytes;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        const long size = std::ftell(f);
-        if (size >= distance && std::fseek(f, size - distance, SEEK_SET) == 0) {
-            bytes.resize(count);
-            if (std::fread(bytes.data(), 1, count, f) != count) bytes.clear();
+    int handle = 0;
+    if (dos::open(file, dos::kRead, handle) != 0) return bytes;
+    std::int64_t end = 0;
+    std::int64_t at = 0;
+    if (dos::seek(handle, 0, dos::kFromEnd, end) == 0 && end >= distance &&
+        dos::seek(handle, end - distance, dos::kFromStart, at) == 0) {
+        bytes.resize(count);
+        std::size_t got = 0;
+        while (got < count) {
+            std::size_t done = 0;
+            if (dos::read(handle, bytes.data() + got, count - got, done) != 0 || done == 0) break;
+            got += done;
         }
+        if (got != count) bytes.clear();
     }
-    std::fclose(f);
+    dos::close(handle);
     return bytes;
 }
 
 } // namespace
-
-bool file_readable(const std::string& path) {
-    if (path.empty()) return false;
-    std::FILE* f = std::fopen(host_path(path).c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
-
-void reset_search_paths() {
-    search_paths() = SearchPaths{};
-}
 
 } // namespace sf::detail
 
 using namespace sf::detail;
 
 std::string sf_find_file(std::string_view name) {
-    prepare_search_paths();
-    const std::string given(name);
-    if (given.empty()) return "";
-    if (file_readable(given)) return given;
-    const SearchPaths& s = search_paths();
-    const std::string own = program_directory();
-    if (s.have_ed) {
-        for (const std::string& dir : {s.ed, own}) {
-            if (!dir.empty() && file_readable(dir + given)) return dir + given;
-        }
-        return "";
-    }
-    if (!own.empty() && file_readable(own + given)) return own + given;
-    for (const std::string& dir : s.path) {
-        if (file_readable(dir + given)) return dir + given;
-    }
-    return "";
+    return dos::find_data_file(name, "ED");
 }
 
 std::string sf_program_file(const char* argv0) {

@@ -43,7 +43,9 @@ int sf_load_font(const char* message, const char* name);
 // Frees every font block and clears the loaded state.
 void sf_unload_font();
 
-// Full path of a readable file found by name, then in the ED directory or along PATH; "" = none.
+// The path of a screen-font file (or CHARSETS.BIN), found as every data file is
+// (dos::find_data_file): the name as given; then, with ED set, in the ED directory and then the
+// programs' own directory; else in the programs' own directory and then along PATH. "" = none.
 std::string sf_find_file(std::string_view name);
 
 // The running program's own file, which may carry the base sets at its end: `argv0` when it

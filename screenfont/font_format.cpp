@@ -1,7 +1,7 @@
 // Reading .CHR and .FNT screen fonts into compiled blocks, checking blocks, and matching.
-#include "screenfont/internal/font_format.h"
+#include "screenfont/font_format.h"
 
-#include "platform/dos/names.h"
+#include "platform/dos/files.h"
 #include "screenfont/font.h"
 #include "screenfont/internal/state.h"
 
@@ -333,26 +333,10 @@ FntResult read_fnt(std::span<const std::uint8_t> file, AllocationCheck check) {
     return r;
 }
 
-std::string host_path(const std::string& name) {
-    std::string host;
-    if (dos::resolve(name, host) == 0) return host;
-    host = name;
-    std::replace(host.begin(), host.end(), '\\', '/');
-    return host;
-}
-
 bool read_whole_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::FILE* f = std::fopen(host_path(path).c_str(), "rb");
-    if (!f) return false;
-    bytes.clear();
-    std::uint8_t buffer[16384];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    }
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    // No font file is larger: a .FNT holds at most 99 blocks of at most 64 KB.
+    constexpr std::size_t kLargestFont = 16u << 20;
+    return dos::read_whole_file(path, bytes, kLargestFont) == dos::WholeFile::ok;
 }
 
 } // namespace sf::detail

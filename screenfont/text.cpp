@@ -59,15 +59,6 @@ void draw_cell(const std::uint8_t* cell) {
     advance(d.attr & SF_ATTR_DOUBLE ? 2 : 1);
 }
 
-// The composer of text through a screen font: a pending glyph in a cell-sized buffer.
-struct Composer {
-    bool pending = false;
-    bool waiting = false; // the pending glyph waits for the next unit to be laid over it
-    const std::uint8_t* last = nullptr;
-    std::uint8_t cell[128] = {};
-    int columns = 0;
-};
-
 struct Glyph {
     int width = 0;
     int height = 0;
@@ -87,12 +78,8 @@ bool glyph_at(const std::uint8_t* d, std::size_t length, Glyph& g) {
     return true;
 }
 
-void clear_cell(Composer& c) {
-    std::memset(c.cell, 0, sizeof c.cell);
-}
-
-// ORs a font glyph into the cell buffer: bottom-aligned, cut to the cell.
-void combine(Composer& c, const Glyph& g) {
+// ORs a font glyph into a cell-sized buffer: bottom-aligned, cut to the cell.
+void combine(std::uint8_t* cell, const Glyph& g) {
     const ScreenState& s = screen_state();
     const int cell_bytes = (s.cell_width + 7) / 8;
     const int glyph_bytes = (g.width + 7) / 8;
@@ -101,37 +88,12 @@ void combine(Composer& c, const Glyph& g) {
     const int top = s.cell_height - height;
     for (int r = 0; r < height; ++r) {
         const std::uint8_t* src = g.bits + (g.height - height + r) * glyph_bytes;
-        std::uint8_t* dst = c.cell + (top + r) * cell_bytes;
+        std::uint8_t* dst = cell + (top + r) * cell_bytes;
         for (int x = 0; x < width; ++x) {
             if (src[x / 8] & (0x80 >> (x % 8)))
                 dst[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
         }
     }
-}
-
-void flush(Composer& c) {
-    if (c.pending) {
-        const ScreenState& s = screen_state();
-        if (s.graphics) {
-            const int before = draw_state().column;
-            draw_cell(c.cell);
-            c.columns += draw_state().column - before;
-        } else {
-            const int before = draw_state().column;
-            sf_putc(15);
-            c.columns += draw_state().column - before;
-        }
-    }
-    c.pending = false;
-    c.waiting = false;
-    c.last = nullptr;
-    clear_cell(c);
-}
-
-void begin_glyph(Composer& c, const Glyph& g) {
-    flush(c);
-    c.pending = true;
-    combine(c, g);
 }
 
 // Processes an in-text code at text; returns the bytes it takes (0 = not a code). `attr` is
@@ -193,6 +155,109 @@ std::size_t in_text_code(const char* text, unsigned& attr, int measuring, bool& 
         return 2;
     }
 }
+
+// Walks text as the screen shows it: with `font`, the longest entry of the font in use (which
+// in-text codes may change) at each place,
+// whose glyphs make up a cell (a glyph laid over the one before it, or waiting for the next to
+// be laid over it), in-text codes, and characters as the console shows them. What is done at
+// each step is the Steps' own: drawing (Draw) or counting the cells (Count).
+//   steps.attributes()  the attributes the in-text codes change
+//   steps.measuring()   1 when only the codes that change widths count
+//   steps.lay_over(g)   adds a glyph to the cell being composed
+//   steps.cell_done()   the composed cell is complete
+//   steps.character(c)  a character as the console shows it ('|' for a bar code)
+template <class Steps>
+void walk_text(const char* text, std::size_t length, bool font, Steps& steps) {
+    bool pending = false; // a cell is being composed
+    bool waiting = false; // its glyph waits for the next one to be laid over it
+    const std::uint8_t* last = nullptr;
+    auto end_cell = [&] {
+        if (pending) steps.cell_done();
+        pending = waiting = false;
+        last = nullptr;
+    };
+    auto new_cell = [&](const Glyph& g) {
+        end_cell();
+        pending = true;
+        steps.lay_over(g);
+    };
+    for (std::size_t i = 0; i < length;) {
+        const std::uint8_t* e = font ? sf_find_entry(std::string_view(text + i, length - i),
+                                                     sf_font_current(steps.measuring()))
+                                     : nullptr;
+        if (!e) {
+            end_cell();
+            bool bar = false;
+            const std::size_t code =
+                in_text_code(text + i, steps.attributes(), steps.measuring(), bar);
+            if (code > 0) {
+                if (bar) steps.character('|');
+                i += code;
+            } else {
+                steps.character(static_cast<unsigned char>(text[i]));
+                ++i;
+            }
+            continue;
+        }
+        const std::size_t key = e[3];
+        const std::size_t dl = get16(e) - 4 - key;
+        const std::uint8_t* def = e + 4 + key;
+        Glyph g;
+        if (dl > 1 && def[0] == SF_CODE_OVERSTRIKE && glyph_at(def + 1, dl - 1, g)) {
+            // Laid over the glyph before it (unless that is the same entry).
+            if (!pending || last == e) {
+                new_cell(g);
+            } else {
+                steps.lay_over(g);
+            }
+            waiting = false;
+        } else if (glyph_at(def, dl, g)) {
+            // Laid over a glyph that waits for it; itself waiting when an overstrike follows.
+            const bool then_over = g.size < dl && def[g.size] == SF_CODE_OVERSTRIKE;
+            const bool over = then_over ? pending && waiting && last != e : pending && waiting;
+            if (over) {
+                steps.lay_over(g);
+            } else {
+                new_cell(g);
+            }
+            waiting = then_over;
+        } else {
+            end_cell();
+            if (dl > 0) steps.character(def[0]);
+        }
+        last = e;
+        i += key;
+    }
+    end_cell();
+}
+
+// Drawing at the cursor: composed cells drawn as glyphs (or, in a text mode, shown as the
+// character 15), characters through sf_putc.
+struct Draw {
+    std::uint8_t cell[128] = {};
+    unsigned& attributes() { return draw_state().attr; }
+    int measuring() const { return 0; }
+    void lay_over(const Glyph& g) { combine(cell, g); }
+    void cell_done() {
+        if (screen_state().graphics)
+            draw_cell(cell);
+        else
+            sf_putc(15);
+        std::memset(cell, 0, sizeof cell);
+    }
+    void character(int c) { sf_putc(c); }
+};
+
+// Counting the character cells the same text takes, with its own attributes.
+struct Count {
+    unsigned attr = 0;
+    int columns = 0;
+    unsigned& attributes() { return attr; }
+    int measuring() const { return 1; }
+    void lay_over(const Glyph&) {}
+    void cell_done() { columns += attr & SF_ATTR_DOUBLE ? 2 : 1; }
+    void character(int) { cell_done(); }
+};
 
 } // namespace
 } // namespace sf::detail
@@ -269,84 +334,19 @@ void sf_putc(int ch) {
 
 int sf_puts(const char* text) {
     if (!text || !open()) return 0;
-    DrawState& d = draw_state();
-    const int start = d.column;
-    for (std::size_t i = 0; text[i];) {
-        bool bar = false;
-        const std::size_t n = in_text_code(text + i, d.attr, 0, bar);
-        if (n > 0) {
-            if (bar) sf_putc('|');
-            i += n;
-        } else {
-            sf_putc(static_cast<unsigned char>(text[i]));
-            ++i;
-        }
-    }
-    return d.column - start;
+    const int start = draw_state().column;
+    Draw draw;
+    walk_text(text, std::strlen(text), false, draw);
+    return draw_state().column - start;
 }
 
 int sf_put_text(const char* text) {
     if (!text || !open()) return 0;
-    if (!(library_flags() & SF_FLAG_FONT)) return sf_puts(text);
-    DrawState& d = draw_state();
-    const int start = d.column;
-    Composer c;
-    const std::size_t length = std::strlen(text);
-    for (std::size_t i = 0; i < length;) {
-        const std::string_view rest(text + i, length - i);
-        const std::uint8_t* e = sf_find_entry(rest, sf_font_current(0));
-        if (!e) {
-            flush(c);
-            bool bar = false;
-            const std::size_t n = in_text_code(text + i, d.attr, 0, bar);
-            if (n > 0) {
-                if (bar) sf_putc('|');
-                i += n;
-            } else {
-                sf_putc(static_cast<unsigned char>(text[i]));
-                ++i;
-            }
-            continue;
-        }
-        const std::size_t key = e[3];
-        const std::size_t dl = get16(e) - 4 - key;
-        const std::uint8_t* def = e + 4 + key;
-        Glyph g;
-        if (dl > 1 && def[0] == SF_CODE_OVERSTRIKE && glyph_at(def + 1, dl - 1, g)) {
-            if (!c.pending) {
-                begin_glyph(c, g);
-            } else if (c.last == e) {
-                begin_glyph(c, g);
-            } else {
-                combine(c, g);
-            }
-            c.waiting = false;
-        } else if (glyph_at(def, dl, g)) {
-            const bool then_over = g.size < dl && def[g.size] == SF_CODE_OVERSTRIKE;
-            if (then_over) {
-                if (c.pending && c.waiting && c.last != e) {
-                    combine(c, g);
-                } else {
-                    begin_glyph(c, g);
-                }
-                c.waiting = true;
-            } else {
-                if (c.pending && c.waiting) {
-                    combine(c, g);
-                } else {
-                    begin_glyph(c, g);
-                }
-                c.waiting = false;
-            }
-        } else {
-            flush(c);
-            if (dl > 0) sf_putc(def[0]);
-        }
-        c.last = e;
-        i += key;
-    }
-    flush(c);
-    return d.column - start;
+    const int start = draw_state().column;
+    Draw draw;
+    walk_text(text, std::strlen(text), library_flags() & SF_FLAG_FONT ? sf_font_current(0) : 0,
+              draw);
+    return draw_state().column - start;
 }
 
 int sf_put_text_n(const char* text, std::size_t length) {
@@ -357,65 +357,12 @@ int sf_put_text_n(const char* text, std::size_t length) {
 
 int sf_text_columns(const char* text, std::size_t length, unsigned attributes) {
     if (!text) return 0;
+    // The text up to its first NUL, with a NUL after it for the in-text codes' look-ahead.
     const std::string copy(text, length);
-    const char* t = copy.c_str();
-    const std::size_t n = std::strlen(t);
-    unsigned attr = attributes;
-    int columns = 0;
-    auto cell = [&] { columns += attr & SF_ATTR_DOUBLE ? 2 : 1; };
-    // The same steps as sf_put_text, counting the cells that its flushes and bytes take.
-    bool pending = false, waiting = false;
-    const std::uint8_t* last = nullptr;
-    auto flush = [&] {
-        if (pending) cell();
-        pending = waiting = false;
-        last = nullptr;
-    };
-    const bool font = library_flags() & SF_FLAG_FONT;
-    for (std::size_t i = 0; i < n;) {
-        const std::uint8_t* e =
-            font ? sf_find_entry(std::string_view(t + i, n - i), sf_font_current(1)) : nullptr;
-        if (!e) {
-            flush();
-            bool bar = false;
-            const std::size_t code = in_text_code(t + i, attr, 1, bar);
-            if (code > 0) {
-                if (bar) cell();
-                i += code;
-            } else {
-                cell();
-                ++i;
-            }
-            continue;
-        }
-        const std::size_t key = e[3];
-        const std::size_t dl = get16(e) - 4 - key;
-        const std::uint8_t* def = e + 4 + key;
-        Glyph g;
-        if (dl > 1 && def[0] == SF_CODE_OVERSTRIKE && glyph_at(def + 1, dl - 1, g)) {
-            if (!pending || last == e) {
-                flush();
-                pending = true;
-            }
-            waiting = false;
-        } else if (glyph_at(def, dl, g)) {
-            const bool then_over = g.size < dl && def[g.size] == SF_CODE_OVERSTRIKE;
-            const bool lay_over =
-                then_over ? (pending && waiting && last != e) : (pending && waiting);
-            if (!lay_over) {
-                flush();
-                pending = true;
-            }
-            waiting = then_over;
-        } else {
-            flush();
-            if (dl > 0) cell();
-        }
-        last = e;
-        i += key;
-    }
-    flush();
-    return columns;
+    Count count;
+    count.attr = attributes;
+    walk_text(copy.c_str(), std::strlen(copy.c_str()), library_flags() & SF_FLAG_FONT, count);
+    return count.columns;
 }
 
 int sf_text_unit(const char* text) {

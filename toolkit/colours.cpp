@@ -1,6 +1,6 @@
 #include "toolkit/colours.h"
 
-#include "toolkit/internal/strings_scan.h"
+#include "toolkit/strings_scan.h"
 
 #include <cstring>
 

@@ -4,6 +4,7 @@
 #include "toolkit/events.h"
 #include "toolkit/internal/controls_internal.h"
 #include "toolkit/internal/labels.h"
+#include "toolkit/internal/ports_internal.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/windows.h"
 
@@ -142,17 +143,9 @@ void ctl_free_all(Window* window) {
 
 void ctl_draw(Control* c) {
     if (!visible_and_owned(c)) return;
-    Port* current = port_get();
-    port_set(&c->owner->port);
-    const int mode = text_mode_get();
-    int fg = 0, bg = 0;
-    colors_get(&fg, &bg);
-    const int attr = attr_get();
-    ms_hide();
-    text_mode_set(kTextSymbols);
     Colours colours = colour_pair(c->active ? kind_colours(c->kind) : kInactiveControlColours);
-    colors_set(colours.fg, colours.bg);
-    attr_set(c->active ? 0 : 64);
+    tk_internal::DrawScope scope(&c->owner->port, kTextSymbols, colours.fg, colours.bg,
+                                 c->active ? 0 : 64, true);
     switch (c->kind) {
     case kCtlPushButton:
         tk_internal::push_button_draw(c);
@@ -165,11 +158,6 @@ void ctl_draw(Control* c) {
         tk_internal::scroll_bar_draw(c);
         break;
     }
-    ms_show();
-    text_mode_set(mode);
-    colors_set(fg, bg);
-    attr_set(attr);
-    port_set(current);
 }
 
 void ctl_draw_all(Window* window) {
@@ -181,19 +169,9 @@ void ctl_draw_all(Window* window) {
 void ctl_hide(Control* c) {
     if (!c || !c->owner) return;
     c->visible = 0;
-    Port* current = port_get();
-    port_set(&c->owner->port);
-    int fg = 0, bg = 0;
-    colors_get(&fg, &bg);
-    const int attr = attr_get();
-    ms_hide();
+    tk_internal::DrawScope scope(&c->owner->port, kTextSymbols, 0, 0, 0, true);
     win_set_content_colors(c->owner);
-    attr_set(0);
     rect_clear(c->rect);
-    ms_show();
-    colors_set(fg, bg);
-    attr_set(attr);
-    port_set(current);
 }
 
 void ctl_hilite(Control* c, int highlight) {

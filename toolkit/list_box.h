@@ -58,7 +58,7 @@ struct ListBox {
 };
 
 // The most lines a list holds: its count and lb_selection are 16-bit numbers. Inserting into
-// a full list is refused with error 217 and a beep.
+// a full list is refused with a beep; the error code is left as it was.
 constexpr int kListMaxLines = 32767;
 
 // Makes a list box in `window`: rectangle and label position in character cells; a rectangle
@@ -66,12 +66,14 @@ constexpr int kListMaxLines = 32767;
 // right of the rectangle (minimum 1, maximum 32767). Null with error 101.
 ListBox* lb_new(Window* window, const Rect& cells, int text_mode, int attr, bool editable,
                 const char* label, int label_y, int label_x);
-// Removes the mark, frees the scroll bar, every line, the label and the record.
+// Frees the inline editor, the scroll bar (unless it went with its window), every line, the
+// label and the record; draws nothing.
 void lb_free(ListBox* list);
 // Removes every line (error 218 and a beep while the mark is shown).
 bool lb_clear(ListBox* list);
 // Inserts a copy of `text`: position 0 appends, -1 inserts in byte-wise sorted order, n inserts
-// before line n (a missing line n appends). Errors 215 (mark shown), 217 (list full), 101.
+// before line n (a missing line n appends). Errors 215 (mark shown), 101; false with a beep
+// when the list is full.
 bool lb_insert(ListBox* list, int position, const char* text);
 // Removes line n. Errors 216 (mark shown), 207 (no line n).
 bool lb_delete(ListBox* list, int n);

@@ -1,6 +1,7 @@
 #include "toolkit/ports.h"
 
 #include "toolkit/colours.h"
+#include "toolkit/events.h"
 #include "toolkit/internal/machine.h"
 #include "toolkit/internal/ports_internal.h"
 
@@ -306,6 +307,26 @@ void glyph_column(int n, int g) {
 }
 
 namespace tk_internal {
+
+DrawScope::DrawScope(Port* port, int mode, int fg, int bg, int attr, bool hide_pointer)
+    : previous_(port_get()), hidden_(hide_pointer) {
+    port_set(port ? port : previous_);
+    mode_ = text_mode_get();
+    colors_get(&fg_, &bg_);
+    attr_ = attr_get();
+    text_mode_set(mode);
+    colors_set(fg, bg);
+    attr_set(attr);
+    if (hidden_) ms_hide();
+}
+
+DrawScope::~DrawScope() {
+    if (hidden_) ms_show();
+    text_mode_set(mode_);
+    colors_set(fg_, bg_);
+    attr_set(attr_);
+    port_set(previous_);
+}
 
 void draw_symbol(int g) {
     g_current->text_mode = kTextSymbols;

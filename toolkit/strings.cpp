@@ -1,6 +1,6 @@
 #include "toolkit/strings.h"
 
-#include "toolkit/internal/strings_scan.h"
+#include "toolkit/strings_scan.h"
 #include "toolkit/toolkit.h"
 
 #include "platform/dos/streams.h"

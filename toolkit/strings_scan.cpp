@@ -1,4 +1,4 @@
-#include "toolkit/internal/strings_scan.h"
+#include "toolkit/strings_scan.h"
 
 #include <climits>
 #include <cstdio>

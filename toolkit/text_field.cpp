@@ -14,26 +14,6 @@
 
 namespace tk_internal {
 
-FieldScope::FieldScope(const TextField* f, bool hide_pointer)
-    : previous_(port_get()), hidden_(hide_pointer) {
-    port_set(f->port ? f->port : previous_);
-    mode_ = text_mode_get();
-    colors_get(&fg_, &bg_);
-    attr_ = attr_get();
-    text_mode_set(f->text_mode);
-    colors_set(f->fg, f->bg);
-    attr_set(f->disabled ? (f->attr | 64) : f->attr);
-    if (hidden_) ms_hide();
-}
-
-FieldScope::~FieldScope() {
-    if (hidden_) ms_show();
-    text_mode_set(mode_);
-    colors_set(fg_, bg_);
-    attr_set(attr_);
-    port_set(previous_);
-}
-
 namespace {
 
 bool default_separator(const char* p) {

@@ -33,7 +33,8 @@ void mem_free(void* block);
 // block obtained is given back at once. Clears the error variable.
 int mem_check(unsigned small_paragraphs, unsigned large_paragraphs);
 
-// Finds a data file: `name` as written when it exists, else in the programs' own directory,
-// else in each directory of the environment variable `variable` in turn. True with the path
-// in `result`.
+// Finds a data file as every data file is found (dos::find_data_file): `name` as written when
+// it exists; with `variable` PATH, then in the programs' own directory and along PATH; with
+// another variable that is set, in its directories and then the programs' own directory. True
+// with the path in `result`.
 bool find_on_path(std::string_view variable, std::string_view name, std::string* result);

@@ -4,8 +4,7 @@
 //
 // Each input becomes one block in slot NUMBER (default 1); a DESCRIPTION is written as the
 // block's description line.
-#include "screenfont/internal/font_format.h"
-#include "screenfont/internal/state.h"
+#include "screenfont/font_format.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -8,13 +8,17 @@
 //     + text         more text for the entry above, joined without a break
 //     | text         more text for the entry above, after a line break (CR LF)
 // The output has CR LF line ends, the exact entry count on its first line, and long texts are
-// split with backslash continuations. Whatever the file format cannot hold is refused.
+// split with backslash continuations. Whatever the file format cannot hold is refused; with
+// --check-layouts so is a menu or dialog layout that breaks the rules ORVA's code relies on.
 //
-// Usage: strc OUTPUT SOURCE...
-#include "toolkit/internal/strings_scan.h"
+// Usage: strc [--check-layouts] OUTPUT SOURCE...
+#include "data/strings/layout_check.h"
+#include "toolkit/strings_scan.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -208,11 +212,34 @@ void self_check(const std::string& bytes, const std::vector<Entry>& entries) {
     }
 }
 
+void check_entry_layouts(const std::vector<Entry>& entries) {
+    std::map<long, std::string> texts;
+    std::map<long, std::string> where;
+    for (const Entry& e : entries) {
+        texts.emplace(e.number, decoded(e));
+        where.emplace(e.number, e.where);
+    }
+    auto text = [&](long n) -> const std::string* {
+        auto it = texts.find(n);
+        return it == texts.end() ? nullptr : &it->second;
+    };
+    for (const LayoutProblem& p : check_layouts(text)) {
+        auto w = where.find(p.entry);
+        fail(w == where.end() ? "entry " + std::to_string(p.entry) : w->second,
+             "entry " + std::to_string(p.entry) + ": " + p.what);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool layouts = argc > 1 && std::strcmp(argv[1], "--check-layouts") == 0;
+    if (layouts) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: strc OUTPUT SOURCE...\n");
+        std::fprintf(stderr, "usage: strc [--check-layouts] OUTPUT SOURCE...\n");
         return 2;
     }
     std::vector<Entry> entries;
@@ -225,6 +252,7 @@ int main(int argc, char** argv) {
         if (!seen.insert(e.number).second) fail(e.where, "entry number used twice");
         check_text(e);
     }
+    if (layouts) check_entry_layouts(entries);
     if (static_cast<long>(entries.size()) < tk_internal::kMinEntries ||
         static_cast<long>(entries.size()) > tk_internal::kMaxEntries) {
         fail("sources", "a strings file holds 55 to 5461 entries");

@@ -1,9 +1,9 @@
 // An output that keeps nothing, for the fuzz targets.
 #pragma once
 
-#include "printfont/internal/host.h"
+#include "printfont/internal/output.h"
 
-class NullOutput final : public prt_host::Output {
+class NullOutput final : public prt_internal::Output {
 public:
     bool write(const std::uint8_t*, std::size_t) override { return true; }
     bool flush() override { return true; }

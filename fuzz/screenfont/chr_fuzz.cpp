@@ -1,6 +1,6 @@
 // Compiles arbitrary bytes as a .CHR font; a compiled block must pass its own check and be
 // searchable with any text.
-#include "screenfont/internal/font_format.h"
+#include "screenfont/font_format.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 // Reads arbitrary bytes as a compiled .FNT font and searches every accepted block.
-#include "screenfont/internal/font_format.h"
+#include "screenfont/font_format.h"
 
 #include <cstdlib>
 

@@ -77,8 +77,12 @@ std::string getenv(std::string_view name, bool& given) {
 }
 
 std::vector<std::string> path_directories() {
+    return directories_of("PATH");
+}
+
+std::vector<std::string> directories_of(std::string_view variable) {
     std::vector<std::string> dirs;
-    std::string path = getenv("PATH");
+    std::string path = getenv(variable);
     size_t i = 0;
     while (i <= path.size()) {
         size_t end = path.find(':', i);
@@ -105,11 +109,13 @@ std::string find_data_file(std::string_view name, std::string_view variable) {
     if (resolve(name, host) == 0 && exists(host) && !is_directory(host)) return host;
     if (has_directory(name)) return "";
     if (!variable.empty()) {
-        std::string dir = getenv(variable);
-        if (!dir.empty()) {
-            std::string found = try_in(dir, name);
-            if (found.empty()) found = try_in(program_directory(), name);
-            return found;
+        const std::vector<std::string> dirs = directories_of(variable);
+        if (!dirs.empty()) {
+            for (const auto& dir : dirs) {
+                std::string found = try_in(dir, name);
+                if (!found.empty()) return found;
+            }
+            return try_in(program_directory(), name);
         }
     }
     std::string found = try_in(program_directory(), name);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace dos {
 
@@ -62,5 +63,11 @@ int set_device_info(int handle, uint16_t info);
 
 // Output status (AX=4407h): ready = 0xFF, busy = 0x00.
 int output_status(int handle, uint8_t& status);
+
+// Reads the whole of a file (whole_file.cpp) through the handles above, so that its reads meet
+// the critical-error hook and YX_FAULT like any other. A device is refused, and so is a file
+// of more than `limit` bytes (its bytes are then not kept).
+enum class WholeFile { ok, cannot_open, cannot_read, is_device, too_large };
+WholeFile read_whole_file(std::string_view name, std::vector<std::uint8_t>& bytes, size_t limit);
 
 } // namespace dos

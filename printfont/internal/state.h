@@ -40,6 +40,13 @@ void renderer_output_closing();
 // there is no description.
 void driver_put_bytes(const char* bytes, std::size_t n);
 
+// The largest printer file read: a larger one is no printer font or description.
+inline constexpr std::size_t kLargestFile = 16u << 20;
+
+// True when an allocation of `bytes` for what a loaded file holds should fail (the framework
+// allocator's memory budget and the failure injection of the tests).
+bool allocation_fails(std::size_t bytes);
+
 // Reads a little-endian 16-bit word.
 inline unsigned le16(const std::uint8_t* p) {
     return static_cast<unsigned>(p[0]) | static_cast<unsigned>(p[1]) << 8;

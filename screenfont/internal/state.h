@@ -1,6 +1,8 @@
 // The library's global state, shared by its modules.
 #pragma once
 
+#include "screenfont/font_format.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -23,14 +25,5 @@ FontState& font_state();
 unsigned& library_flags();
 // Called when flag 0x40 changes, so that the drawing module chooses its save operations again.
 extern void (*save_mode_changed)();
-
-// Little-endian helpers for the byte layouts.
-inline unsigned get16(const std::uint8_t* p) {
-    return p[0] | (p[1] << 8);
-}
-inline void put16(std::uint8_t* p, unsigned v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
 
 } // namespace sf::detail

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "framework/coseq.h"
+#include "framework/internal/record_reader.h"
 #include "framework/mshell.h"
 #include "framework/sqelfind.h"
 #include "framework/sseq.h"
+#include "platform/dos/memory.h"
 #include "platform/dos/streams.h"
 #include "tests/support/support.h"
 
@@ -185,7 +187,8 @@ TEST(Tokens, LongWordsAreCutOnceAndLongRunsSplitSilently) {
 TEST(RecordInput, FieldsHoldTheirTokensAcrossLookAheadRefills) {
     // Records gathered by read_record against the same text gathered token by token: words
     // too long to keep, multi-character elements, bytes of no element, CR LF and markers, over
-    // several refills of the look-ahead buffer and of the stream below it. With and without
+    // several refills of the look-ahead buffer and of the stream below it; with the reader's
+    // fast path and without it. With and without
     // elements longer than one character (then only the backslash stops a run of text), and with
     // a space that belongs to the sequence.
     test_support::ScratchDir dir;
@@ -229,12 +232,17 @@ TEST(RecordInput, FieldsHoldTheirTokensAcrossLookAheadRefills) {
         Sequence94 d(longer);
         auto [expected, token_messages] = records_by_tokens(d.seq, name);
 
-        use_files({name});
-        capture_error();
-        Records records = read_all(d.seq);
-        EXPECT_EQ(captured_error(), token_messages) << longer.size();
-        EXPECT_GT(records.size(), 100u);
-        EXPECT_EQ(records, expected) << longer.size();
+        // The reader with its fast path and without it.
+        for (bool fast : {true, false}) {
+            record_input::use_fast_path = fast;
+            use_files({name});
+            capture_error();
+            Records records = read_all(d.seq);
+            EXPECT_EQ(captured_error(), token_messages) << longer.size() << " " << fast;
+            EXPECT_GT(records.size(), 100u);
+            EXPECT_EQ(records, expected) << longer.size() << " " << fast;
+        }
+        record_input::use_fast_path = true;
     }
 }
 
@@ -254,13 +262,17 @@ TEST(RecordInput, MarkersAtTheLookAheadEndAndAtTheTokenRoom) {
             text += "\\w b\n";
             std::string name = dir.write("in", text);
             auto [expected, token_messages] = records_by_tokens(d.seq, name);
-            use_files({name});
-            capture_error();
-            Records records = read_all(d.seq);
-            EXPECT_EQ(captured_error(), token_messages) << before;
-            ASSERT_EQ(records.size(), 2u) << before;
-            EXPECT_EQ(records, expected) << before;
-            EXPECT_EQ(records[0][1], "\\lxy one\n") << before;
+            for (bool fast : {true, false}) {
+                record_input::use_fast_path = fast;
+                use_files({name});
+                capture_error();
+                Records records = read_all(d.seq);
+                EXPECT_EQ(captured_error(), token_messages) << before << " " << fast;
+                ASSERT_EQ(records.size(), 2u) << before;
+                EXPECT_EQ(records, expected) << before << " " << fast;
+                EXPECT_EQ(records[0][1], "\\lxy one\n") << before;
+            }
+            record_input::use_fast_path = true;
         }
     }
 }
@@ -333,148 +345,97 @@ TEST(InputFiles, FirstNameRequiredAndTheEndOfTheConsoleEndsTheRun) {
         testing::ExitedWithCode(1), "Input file\\? Input file name required!");
 }
 
-TEST(RecordInput, MemoryFailureKeepsWhatWasGathered) {
-    Sequence94 d;
-    test_support::ScratchDir dir;
-    std::string name = dir.write("big", "\\w head\n\\d one\n\\d two\n");
-    EXPECT_EXIT(
-        {
-            open_only(name);
-            char buffer[81];
-            List* record = nullptr;
-            // Blocks: the look-ahead buffer, the record list (two), the first field; the
-            // second field's block fails.
-            setenv("YX_HEAP_FAIL", "5", 1);
-            int status = read_record(d.seq, &record, buffer, sizeof buffer);
-            bool kept = record != nullptr && record->count == 1 &&
-                        std::string(record->get<char>(1)) == "\\w head\n";
-            std::exit(status == 1 && kept ? 0 : 9);
-        },
-        testing::ExitedWithCode(0), "");
+// The allocation a sweep makes fail, and the file that tells it was made (written at the
+// child's exit, which may come from the reader itself).
+unsigned long g_sweep_failing = 0;
+std::string g_sweep_reached;
+
+void note_sweep_reached() {
+    if (dos::heap_allocations() >= g_sweep_failing)
+        std::fclose(std::fopen(g_sweep_reached.c_str(), "w"));
 }
 
-TEST(RecordInput, AFieldThatFoundNoRoomIsReadAgainByTheNextCall) {
-    // Each field of the first record fails in turn (blocks: the look-ahead buffer, the record
-    // list (two), then the fields); the call after the failure ends the record, and the records
-    // are as read without one.
-    Sequence94 d;
+// Every allocation of a reading fails in turn, once: each failure is reported (read_record
+// returns 1, or the run ends when no look-ahead buffer can be had), the calls after it go on
+// with what was gathered so that the records are those read without a failure, and no block
+// is left when the input is closed. Inputs with several records (their blocks and lists are
+// used again) and with fields that grow; with and without the reader's fast path.
+TEST(RecordInput, EveryAllocationFailureIsReportedAndLosesNothing) {
     test_support::ScratchDir dir;
-    std::string name = dir.write("in", "\\w a\n\\d one\n\\d two\n\\w b\n\\d three\n");
-    EXPECT_EXIT(
-        {
+    std::string long_field = "\\w";
+    for (int i = 0; i < 20; ++i)
+        long_field += " words";
+    long_field += " zz chat\n\\d";
+    for (int i = 0; i < 60; ++i)
+        long_field += " more";
+    long_field += "\n";
+    const struct {
+        const char* what;
+        std::vector<std::string> longer; // elements beyond the 94 one-character ones
+        std::string text;
+    } cases[] = {
+        {"records and fields", {}, "\\w a\n\\d one\n\\d two\n\\w b\n\\d three\n\\w c\n\\w d\n"},
+        {"fields that grow", {"ch"}, long_field + "\\w b\n" + long_field},
+    };
+    for (const auto& c : cases) {
+        Sequence94 d(c.longer);
+        find_element(d.seq, "ch"); // the lookup's scratch buffer, the sequence's own, made now
+        const std::string name = dir.write("in", c.text);
+        for (const bool fast : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (fast ? ", fast path" : ", token by token"));
+            record_input::use_fast_path = fast;
             std::freopen("/dev/null", "r", stdin);
             use_files({name});
             const Records expected = read_all(d.seq);
-            bool all = expected.size() == 2;
-            for (const char* fail : {"4", "5", "6"}) {
-                use_files({name});
-                open_next_input(nullptr, "Input file? ");
-                char buffer[81];
-                List* record = nullptr;
-                setenv("YX_HEAP_FAIL", fail, 1);
-                int status = read_record(d.seq, &record, buffer, sizeof buffer);
-                unsetenv("YX_HEAP_FAIL");
-                const bool failed = status == 1;
-                Records got;
-                while ((status == 0 || status == 1) && record != nullptr) {
-                    if (status == 0) {
-                        got.emplace_back();
-                        for (std::int32_t i = 1; i <= record->count; ++i)
-                            got.back().push_back(record->get<char>(i));
-                    }
-                    status = read_record(d.seq, &record, buffer, sizeof buffer);
-                }
-                if (!failed || status != -1 || got != expected) {
-                    std::fprintf(stderr, "fail %s: status %d, %zu records\n", fail, status,
-                                 got.size());
-                    all = false;
-                }
+            ASSERT_FALSE(expected.empty());
+            reset_input();
+            // Status 0 after the verdict, or 1 when the run ended for want of memory.
+            auto ended_by_itself = [](int st) { return WIFEXITED(st) && WEXITSTATUS(st) <= 1; };
+            bool reached = true;
+            for (unsigned long n = 1; reached && n < 200; ++n) {
+                // The child says whether the n-th allocation was made at all.
+                const std::string reached_file = dir.file("reached");
+                std::remove(reached_file.c_str());
+                EXPECT_EXIT(
+                    {
+                        g_sweep_failing = n;
+                        g_sweep_reached = reached_file;
+                        open_only(name);
+                        tag_recording(true);
+                        const std::size_t before = tag_live_blocks();
+                        std::vector<char> buffer(81);
+                        List* record = nullptr;
+                        Records got;
+                        int failures = 0;
+                        int status = 0;
+                        setenv("YX_HEAP_FAIL", std::to_string(n).c_str(), 1);
+                        std::atexit(note_sweep_reached);
+                        for (int calls = 0; calls < 1000 && status != -1; ++calls) {
+                            status = read_record(d.seq, &record, buffer.data(), buffer.size());
+                            if (status == 1) ++failures;
+                            if (status != 0) continue;
+                            got.emplace_back();
+                            for (std::int32_t i = 1; i <= record->count; ++i)
+                                got.back().push_back(record->get<char>(i));
+                        }
+                        const bool made = dos::heap_allocations() >= n;
+                        note_sweep_reached();
+                        unsetenv("YX_HEAP_FAIL");
+                        reset_input();
+                        const bool ok = got == expected && failures == (made ? 1 : 0) &&
+                                        tag_live_blocks() == before;
+                        std::fprintf(stderr, "|verdict %s| %d failures, %zu records\n",
+                                     ok ? "ok" : "wrong", failures, got.size());
+                        std::exit(ok ? 0 : 9);
+                    },
+                    ended_by_itself, "\\|verdict ok\\||Out of memory in creating input buffer")
+                    << "allocation " << n;
+                reached = dir.exists("reached");
             }
-            std::exit(all ? 0 : 9);
-        },
-        testing::ExitedWithCode(0), "");
-}
-
-TEST(RecordInput, TextThatFoundNoRoomIsAddedByTheNextCall) {
-    // "c" may begin the element "ch": the field's first block is made for the text before the
-    // word with it, 127 bytes in a block of 128, and the word must grow it.
-    Sequence94 d({"ch"});
-    test_support::ScratchDir dir;
-    std::string text = "\\w";
-    for (int i = 0; i < 20; ++i)
-        text += " words";
-    std::string first = text + " zz ";
-    text = first + "chat\n";
-    std::string name = dir.write("long", text + "\\w b\n");
-    EXPECT_EXIT(
-        {
-            open_only(name);
-            char buffer[81];
-            List* record = nullptr;
-            find_element(d.seq, "ch"); // its scratch buffer made now
-            // Blocks: the look-ahead buffer, the record list (two), the field; growing the
-            // field for the word fails.
-            setenv("YX_HEAP_FAIL", "5", 1);
-            int status = read_record(d.seq, &record, buffer, sizeof buffer);
-            bool kept =
-                status == 1 && record->count == 1 && std::string(record->get<char>(1)) == first;
-            unsetenv("YX_HEAP_FAIL");
-            int second = read_record(d.seq, &record, buffer, sizeof buffer);
-            bool whole = second == 0 && record->count == 1 &&
-                         std::string(record->get<char>(1)) == text && std::string(buffer) == "\\w";
-            std::exit(kept && whole ? 0 : 9);
-        },
-        testing::ExitedWithCode(0), "");
-}
-
-TEST(RecordInput, AFieldInABlockOfTheRecordBeforeCanStillFail) {
-    Sequence94 d;
-    test_support::ScratchDir dir;
-    std::string name = dir.write("two", "\\w first\n\\w second\n");
-    EXPECT_EXIT(
-        {
-            open_only(name);
-            char buffer[81];
-            List* record = nullptr;
-            int first = read_record(d.seq, &record, buffer, sizeof buffer);
-            // The second record's field takes the first one's block: that counts as the
-            // allocation it stands for. Blocks: the record list (two), then the field.
-            setenv("YX_HEAP_FAIL", "3", 1);
-            int second = read_record(d.seq, &record, buffer, sizeof buffer);
-            bool empty = record != nullptr && record->count == 0;
-            unsetenv("YX_HEAP_FAIL");
-            int again = read_record(d.seq, &record, buffer, sizeof buffer);
-            bool whole = record->count == 1 && std::string(record->get<char>(1)) == "\\w second\n";
-            std::exit(first == 0 && second == 1 && empty && again == 0 && whole ? 0 : 9);
-        },
-        testing::ExitedWithCode(0), "");
-}
-
-TEST(RecordInput, TheRecordListOfTheRecordBeforeCanStillFail) {
-    // The second record takes the first one's list: that counts as the two allocations of a
-    // new list, and either failing is reported as a new list's failure.
-    Sequence94 d;
-    test_support::ScratchDir dir;
-    std::string name = dir.write("two", "\\w first\n\\d x\n\\w second\n");
-    for (const char* fail : {"1", "2"}) {
-        EXPECT_EXIT(
-            {
-                open_only(name);
-                char buffer[81];
-                List* record = nullptr;
-                int first = read_record(d.seq, &record, buffer, sizeof buffer);
-                setenv("YX_HEAP_FAIL", fail, 1);
-                int second = read_record(d.seq, &record, buffer, sizeof buffer);
-                bool none = record == nullptr;
-                unsetenv("YX_HEAP_FAIL");
-                int again = read_record(d.seq, &record, buffer, sizeof buffer);
-                bool whole =
-                    record->count == 1 && std::string(record->get<char>(1)) == "\\w second\n";
-                std::exit(first == 0 && second == 1 && none && again == 0 && whole ? 0 : 9);
-            },
-            testing::ExitedWithCode(0), "^Not enough memory for data structure!\r?\n$")
-            << fail;
+            EXPECT_FALSE(reached) << "more allocations than the sweep tries";
+        }
     }
+    record_input::use_fast_path = true;
 }
 
 TEST(RecordInput, ReplacedFieldsAreFreedAndTheReaderKeepsNoOtherBlocks) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/mshell.h"
+#include "platform/dos/memory.h"
 
 namespace {
 
@@ -127,19 +128,39 @@ TEST(SortedList, FreesEveryBlock) {
     tag_recording(false);
 }
 
-TEST(SortedList, FailedGrowthLeavesTheListUnchanged) {
-    List* list = list_new();
-    static char x[] = "x";
-    for (int i = 1; i <= 127; ++i)
-        ASSERT_EQ(list_insert(&list, x, 0), 0);
-    setenv("YX_HEAP_FAIL", "1", 1); // the next allocation fails
-    EXPECT_EQ(list_insert(&list, x, 0), 1);
-    unsetenv("YX_HEAP_FAIL");
-    EXPECT_EQ(list->count, 127);
-    EXPECT_EQ(list->room, 128);
-    EXPECT_EQ(list_insert(&list, x, 0), 0);
-    EXPECT_EQ(list->count, 128);
-    list_free(list, nullptr);
+TEST(SortedList, AFailedInsertionLeavesTheListAsItWas) {
+    // Each allocation that 300 insertions make fails in turn, once: the insertion that met it
+    // returns 1 and changes nothing, the others go on, and no block is left.
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i)
+        names.push_back("e" + std::to_string(i));
+    int swept = 0;
+    for (unsigned long n = 1; n < 100; ++n) {
+        tag_recording(true);
+        List* list = list_new();
+        ASSERT_NE(list, nullptr);
+        setenv("YX_HEAP_FAIL", std::to_string(n).c_str(), 1);
+        std::vector<std::string> inserted;
+        int failures = 0;
+        for (std::string& name : names) {
+            if (list_insert(&list, name.data(), 0) == 0) {
+                inserted.push_back(name);
+            } else {
+                ++failures;
+                EXPECT_EQ(contents(list), inserted) << "allocation " << n;
+            }
+        }
+        const bool made = dos::heap_allocations() >= n;
+        unsetenv("YX_HEAP_FAIL");
+        EXPECT_EQ(failures, made ? 1 : 0) << "allocation " << n;
+        EXPECT_EQ(contents(list), inserted) << "allocation " << n;
+        list_free(list, nullptr);
+        EXPECT_EQ(tag_live_blocks(), 0u) << "allocation " << n;
+        tag_recording(false);
+        if (!made) break; // no n-th allocation: the sweep is done
+        ++swept;
+    }
+    EXPECT_GE(swept, 2); // the growths of the list were met
 }
 
 TEST(SortedList, NewListWithoutMemoryTellsAndWaitsForAKey) {

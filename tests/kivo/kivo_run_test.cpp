@@ -535,10 +535,22 @@ TEST_F(KivoRun, KeysDuringTheRunComeFromTheTerminalNotFromStandardInput) {
     std::string all = file("all.txt");
     EXPECT_TRUE(all.ends_with(crlf("\\w d200\n\\d w200\n\n")));
 
-    // Ctrl-S waits for the next key, then the output goes on to the end.
-    EXPECT_EQ(run_on_terminal(dir_.path(), "-s -o paused.txt -", "many.sfm", "\x13x", err), 0)
-        << err;
-    EXPECT_EQ(file("paused.txt"), all);
+    // Ctrl-S holds the output until the next key: the run does not end while no key comes,
+    // and goes on to the end after one.
+    {
+        test_support::Program p = kivo(dir_.path(), "-s -o paused.txt -");
+        p.input_file = dir_ / "many.sfm";
+        p.terminal = test_support::Terminal{
+            .input = false, .output = false, .error = false, .raw = true, .typed = "\x13"};
+        test_support::Child held(p);
+        ASSERT_TRUE(held.started());
+        EXPECT_FALSE(held.wait_until([&] { return !held.running(); }, 1.5)) << "not held";
+        EXPECT_NE(file("paused.txt"), all);
+        ASSERT_TRUE(held.type("x"));
+        const test_support::Outcome r = held.finish();
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(file("paused.txt"), all);
+    }
 
     // Ctrl-C ends the run with status 1; no output file is left behind.
     EXPECT_EQ(run_on_terminal(dir_.path(), "-s -o stopped.txt -", "many.sfm", "\x03", err), 1);

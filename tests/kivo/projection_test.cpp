@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/mshell.h"
+
 namespace {
 
 struct Rules {
@@ -17,11 +19,26 @@ struct Rules {
     std::vector<std::string> field_order;
 };
 
-// Runs the reversal of one record and returns each reversed record as its fields joined.
-std::vector<std::string> reverse(const std::vector<std::string>& fields, Rules rules) {
+// The record's fields are blocks of the framework's allocator, as the record reader makes
+// them, recorded by the debug heap so that a block freed the wrong way or left over is seen.
+struct TaggedBlocks {
+    TaggedBlocks() : before(tag_live_blocks()) { tag_recording(true); }
+    ~TaggedBlocks() {
+        EXPECT_EQ(tag_live_blocks(), before) << "blocks left over";
+        tag_recording(false);
+    }
+    std::size_t before;
+};
+
+// Runs the reversal of one record and returns each reversed record as its fields joined. With
+// `fail`, the first allocation of the reversal fails.
+std::vector<std::string> reverse(const std::vector<std::string>& fields, Rules rules,
+                                 bool fail = false) {
+    TaggedBlocks tags;
     Record record;
     for (const std::string& f : fields)
-        record.push_back(strdup(f.c_str()));
+        record.push_back(TAG_STRDUP(f.c_str()));
+    if (fail) setenv("YX_HEAP_FAIL", "1", 1);
     sort_marker_changes(rules.changes);
     change_markers(record, rules.changes);
     std::vector<std::string> out;
@@ -34,7 +51,7 @@ std::vector<std::string> reverse(const std::vector<std::string>& fields, Rules r
         out.push_back(joined);
     }
     for (char* f : record)
-        std::free(f);
+        TAG_FREE(f);
     return out;
 }
 
@@ -111,9 +128,10 @@ TEST(MarkerChange, RenamesInPlaceOrRebuilds) {
     Rules rules;
     rules.changes = {{"\\ge", "\\lx"}, {"\\lx", "\\gloss"}, {"\\dn", "\\d"}, {"\\dn", "\\fr"}};
     rules.projection = {"\\zz", 0, {}, {}};
+    TaggedBlocks tags;
     Record record;
     for (const char* f : {"\\lx a\n", "\\ge b\n", "\\dn c\n", "\\dn", "\\ps n\n"})
-        record.push_back(strdup(f));
+        record.push_back(TAG_STRDUP(f));
     sort_marker_changes(rules.changes);
     change_markers(record, rules.changes);
     std::vector<std::string> got(record.begin(), record.end());
@@ -122,7 +140,7 @@ TEST(MarkerChange, RenamesInPlaceOrRebuilds) {
     EXPECT_EQ(
         got, (std::vector<std::string>{"\\gloss a\n", "\\lx b\n", "\\fr c\n", "\\fr", "\\ps n\n"}));
     for (char* f : record)
-        std::free(f);
+        TAG_FREE(f);
 }
 
 TEST(MarkerChange, EmptyListChangesNothing) {
@@ -143,8 +161,7 @@ TEST(Reversal, NoMemoryForAChangedFieldOrAHeadPieceEndsTheRun) {
     for (const Rules& rules : {longer, divided}) {
         EXPECT_EXIT(
             {
-                setenv("YX_HEAP_FAIL", "1", 1); // the next allocation fails
-                reverse({"\\w A\n", "\\d x; y\n"}, rules);
+                reverse({"\\w A\n", "\\d x; y\n"}, rules, true);
                 std::exit(0);
             },
             testing::ExitedWithCode(1), "Out of memory in reversing a record");

@@ -33,7 +33,14 @@ TEST(DosEnvironment, DataFilesAreLookedUpInTheDocumentedOrder) {
     // The programs' own directory comes before PATH.
     EXPECT_EQ(dos::find_data_file("dos_probe"), DOS_PROBE);
 
+    // Every directory of PATH counts, however many there are.
     unsetenv("ED");
+    std::string many;
+    for (int i = 0; i < 45; ++i)
+        many += dir / ("none" + std::to_string(i)) + ":";
+    setenv("PATH", (many + (dir / "p2")).c_str(), 1);
+    EXPECT_EQ(dos::find_data_file("ORVA.STR"), dir / "p2/orva.str");
+
     setenv("PATH", old_path.c_str(), 1);
     bool given = true;
     EXPECT_EQ(dos::getenv("YX_NOT_SET_ANYWHERE", given), "");

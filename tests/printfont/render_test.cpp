@@ -120,30 +120,30 @@ TEST_F(Render, HalfLineCodesUseTheNormalSpacing) {
               "|v20|v10|v20|d|v10x|v20|u|v10\r\n");
 }
 
-TEST_F(Render, FeedsAboveNinetyNineAreSplit) {
-    Font tall;
-    tall.number = 1;
-    tall.passes = 2;
-    tall.pass_feed = 150;
-    put("FEED.FNT", font_file({tall}));
-    ASSERT_EQ(prt_load_fonts(nullptr, "FEED"), 1);
-    // A feed of 150 is a line feed of 99 and one of 51; the way back (120 up) is two half-line
-    // steps of 49 and one of 22, then the normal spacing for the line feed that ends the line.
-    EXPECT_EQ(render("OUT.TXT", "|v30|f01a\n", "OUT.TXT"), "|v30a|v99\n|v51\r\n"
-                                                           "|v30 |v98|u|u|v44|u|v30|u|u\r\n");
-}
-
-TEST_F(Render, FeedsThatMakeUpTheSpacingLeaveNoFurtherMove) {
-    Font tall;
-    tall.number = 1;
-    tall.passes = 2;
-    tall.pass_feed = 30;
-    put("EVEN.FNT", font_file({tall}));
-    ASSERT_EQ(prt_load_fonts(nullptr, "EVEN"), 1);
-    // The one feed between the passes already is the line spacing: the line feed that ends the
-    // line moves by 0, not by the spacing the printer still has.
-    EXPECT_EQ(render("OUT.TXT", "|v30|f01a\n", "OUT.TXT"), "|v30a\r\n"
-                                                           "|v30 |v00\r\n|v30");
+TEST_F(Render, FeedsBetweenPassesAreSplitAndMakeUpTheSpacing) {
+    struct Case {
+        const char* what;
+        int pass_feed; // line feed between the two passes of the font
+        const char* printed;
+    } cases[] = {
+        // A feed of 150 is a line feed of 99 and one of 51; the way back (120 up) is two
+        // half-line steps of 49 and one of 22, then the normal spacing for the line feed that
+        // ends the line.
+        {"a feed above 99 is split", 150, "|v30a|v99\n|v51\r\n|v30 |v98|u|u|v44|u|v30|u|u\r\n"},
+        // The one feed between the passes already is the line spacing: the line feed that
+        // ends the line moves by 0, not by the spacing the printer still has.
+        {"a feed that makes up the spacing", 30, "|v30a\r\n|v30 |v00\r\n|v30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Font tall;
+        tall.number = 1;
+        tall.passes = 2;
+        tall.pass_feed = c.pass_feed;
+        put("TALL.FNT", font_file({tall}));
+        ASSERT_EQ(prt_load_fonts(nullptr, "TALL"), 1);
+        EXPECT_EQ(render("OUT.TXT", "|v30|f01a\n", "OUT.TXT"), c.printed);
+    }
 }
 
 TEST_F(Render, FormFeedUsesTheFontsPageGlyph) {

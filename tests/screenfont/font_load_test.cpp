@@ -1,5 +1,6 @@
 // Loading .CHR and .FNT screen fonts: the compiled block, the file rules, search and errors.
 #include "font_test_util.h"
+#include "platform/dos/criterr.h"
 
 #include <gtest/gtest.h>
 
@@ -183,10 +184,22 @@ TEST_F(FontLoad, RefusedFiles) {
     reset_library();
     EXPECT_EQ(sf_load_font(nullptr, dir.file("MISSING").c_str()), 0);
     EXPECT_EQ(sf_error(), SF_ERR_NOT_FOUND);
-    // A directory is found but cannot be read.
+    // A directory is no font file.
     std::filesystem::create_directory(dir.file("ADIR.CHR"));
     EXPECT_EQ(sf_load_font(nullptr, dir.file("ADIR").c_str()), 0);
-    EXPECT_EQ(sf_error(), SF_ERR_OPEN);
+    EXPECT_EQ(sf_error(), SF_ERR_NOT_FOUND);
+    // A font that is found is read through the DOS services: a file that cannot be opened (the
+    // open refused, as YX_FAULT makes it) or read (a read error answered Fail) is reported.
+    dir.write("SHUT.CHR", {254, 'x', 253});
+    dos::set_critical_handler([](std::uint16_t, std::uint16_t) { return int(dos::kFail); });
+    for (const char* fault : {"openfail:*.CHR", "read:*.CHR"}) {
+        SCOPED_TRACE(fault);
+        test_support::ScopedEnv refused("YX_FAULT", fault);
+        EXPECT_EQ(sf_load_font(nullptr, dir.file("SHUT").c_str()), 0);
+        EXPECT_EQ(sf_error(), SF_ERR_OPEN);
+    }
+    dos::set_critical_handler({});
+    EXPECT_EQ(sf_load_font(nullptr, dir.file("SHUT").c_str()), 1);
 }
 
 TEST_F(FontLoad, ErrorTexts) {
@@ -335,24 +348,19 @@ TEST_F(FontLoad, FindFileWithEdAndPath) {
     dir.write("p2/ONPATH.CHR", {254, 'x', 253});
     dir.write("ed/INED.CHR", {254, 'x', 253});
 
-    setenv("PATH", (dir.file("p1") + ";;" + dir.file("p2")).c_str(), 1);
-    reset_library();
+    // Along PATH (split at ':', empty parts and trailing separators as nothing), found
+    // without regard to case.
+    test_support::ScopedEnv path("PATH", dir.file("p1") + "::" + dir.file("p2") + "/");
+    test_support::ScopedEnv ed("ED", std::nullopt);
     EXPECT_EQ(sf_find_file("ONPATH.CHR"), dir.file("p2") + "/ONPATH.CHR");
+    EXPECT_EQ(sf_find_file("onpath.chr"), dir.file("p2") + "/ONPATH.CHR");
     EXPECT_EQ(sf_find_file("INED.CHR"), "");
 
     // With ED set, PATH is not searched at all.
     setenv("ED", dir.file("ed").c_str(), 1);
-    reset_library();
     EXPECT_EQ(sf_find_file("INED.CHR"), dir.file("ed") + "/INED.CHR");
     EXPECT_EQ(sf_find_file("ONPATH.CHR"), "");
     ASSERT_EQ(sf_load_font(nullptr, "INED"), 1);
-
-    // The host's PATH form.
-    unsetenv("ED");
-    setenv("PATH", (dir.file("p1") + ":" + dir.file("p2") + "/").c_str(), 1);
-    reset_library();
-    EXPECT_EQ(sf_find_file("ONPATH.CHR"), dir.file("p2") + "/ONPATH.CHR");
-    unsetenv("ED");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // Helpers for the screen-font tests: font files made as bytes, and the library reset.
 #pragma once
 
-#include "screenfont/internal/font_format.h"
+#include "screenfont/font_format.h"
 #include "screenfont/internal/state.h"
 #include "screenfont/screenfont.h"
 #include "tests/support/support.h"
@@ -36,7 +36,6 @@ inline void reset_library() {
     sf_unload_font();
     sf_font_select(1, 0);
     sf_font_select(1, 1);
-    sf::detail::reset_search_paths();
 }
 
 } // namespace sftest

@@ -288,6 +288,26 @@ TEST_F(Text, ColumnsAreCountedAsTheTextIsLaidOut) {
     EXPECT_EQ(sf_text_columns("o.|bs", 5, 0), 3) << "without a font: bytes and codes";
 }
 
+TEST_F(Text, FontCodesChangeTheFontOfTheTextThatFollows) {
+    ASSERT_TRUE(open("vga", 1, 0, 8));
+    sf_set_flags(SF_FLAG_CODES);
+    // Font 2 has a glyph for "ab", font 1 has none: "ab" takes one cell in font 2, two in 1.
+    Bytes fnt = {1086 & 0xFF, 1086 >> 8};
+    for (const auto& [slot, key] : {std::pair<int, const char*>{1, "o"}, {2, "ab"}}) {
+        const sf::detail::ChrResult r =
+            sf::detail::compile_chr(cat({{253, 4, 254}, text(key), {253, 127}, kLetter}), 0);
+        ASSERT_EQ(r.error, 0);
+        fnt.push_back(static_cast<std::uint8_t>(slot));
+        fnt.insert(fnt.end(), r.block.begin(), r.block.end());
+    }
+    ASSERT_EQ(sf_load_font(nullptr, dir.write("TWO.FNT", fnt).c_str()), 1);
+    const char* t = "ab|f02ab|f01ab";
+    EXPECT_EQ(sf_text_columns(t, std::strlen(t), 0), 5);
+    sf_goto(1, 5);
+    EXPECT_EQ(sf_put_text(t), 5);
+    EXPECT_EQ(sf_font_current(0), 1);
+}
+
 // A compiled font whose one glyph (key "g") is 16 x 32 pixels, larger than an 8 x 8 cell.
 Bytes large_glyph_fnt() {
     Bytes block(526, 0);

@@ -6,7 +6,7 @@
 #include "toolkit/toolkit.h"
 #include "toolkit/windows.h"
 
-#include "fake_machine.h"
+#include "window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,29 +16,10 @@
 
 namespace {
 
-// The window's content starts at screen row 2, column 1: local cell (r, c) is screen cell
-// (r + 2, c + 1), local pixel (y, x) is screen pixel (y + 32, x + 8).
-constexpr int kTop = 2, kLeft = 1;
-
-class ControlsTest : public ::testing::Test {
+// Local cell (r, c) of the window is screen cell (r + 2, c + 1), local pixel (y, x) screen
+// pixel (y + 32, x + 8).
+class ControlsTest : public WindowFixture {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(str_open(YX_BIN_DIR "/ORVA.STR"), 0);
-        m.install(true);
-        ASSERT_TRUE(ev_init());
-        ASSERT_EQ(win_open(kWindowDialog, false, false, false, Rect{kTop, kLeft, 27, 79}, nullptr,
-                           0, false, &w),
-                  &w);
-        Event e;
-        while (ev_get(&e, kEvMaskWindow)) {
-        }
-    }
-    void TearDown() override {
-        while (win_front())
-            win_close(win_front());
-        ev_close();
-        str_close();
-    }
     // Screen cells of local row `r` from local column `c`, `n` of them.
     std::string cells(int r, int c, int n) const { return m.row(r + kTop).substr(c + kLeft, n); }
     std::string inverted(int r, int c, int n) const {
@@ -48,8 +29,6 @@ protected:
     void mouse(bool held, int y, int x, int times = 1) {
         m.queue_mouse(held ? 1 : 0, y + kTop * 16, x + kLeft * 8, times);
     }
-    FakeMachine m;
-    Window w;
 };
 
 struct DrawCase {

@@ -18,7 +18,7 @@ std::string filler(int from, int count) {
 
 int run_strc(const test_support::ScratchDir& dir, const std::string& source) {
     const std::string src = dir.write("in.strings", source);
-    return test_support::run({.argv = {YX_BIN_DIR "/strc", dir.file("OUT.STR"), src}}).status;
+    return test_support::run({.argv = {YX_TOOLS_DIR "/strc", dir.file("OUT.STR"), src}}).status;
 }
 
 TEST(StringsCompiler, RefusesWhatTheFormatCannotHold) {

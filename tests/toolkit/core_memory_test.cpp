@@ -144,8 +144,8 @@ TEST(FindOnPath, NameAsWrittenThenEachDirectory) {
     ::setenv("YX_TEST_PATH", (a.path().string() + "/:" + b.path().string() + "/").c_str(), 1);
     ASSERT_TRUE(find_on_path("YX_TEST_PATH", "DATA.TXT", &result));
     EXPECT_EQ(result, in_b);
-    // A DOS-style list is split at ';'.
-    ::setenv("YX_TEST_PATH", (a.path().string() + ";" + c.path().string()).c_str(), 1);
+    // Empty parts are nothing.
+    ::setenv("YX_TEST_PATH", (a.path().string() + "::" + c.path().string()).c_str(), 1);
     ASSERT_TRUE(find_on_path("YX_TEST_PATH", "DATA.TXT", &result));
     EXPECT_EQ(result, c.path().string() + "/DATA.TXT");
     // As written first; a directory of that name does not count.

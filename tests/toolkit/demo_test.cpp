@@ -26,6 +26,15 @@ using test_support::read_png;
 
 using test_support::same_below;
 
+// True when both pictures have the same size and the same pixels above their last `rows`
+// pixel rows (where the demonstration's status row is).
+bool same_above(const Picture& a, const Picture& b, int rows) {
+    if (a.width != b.width || a.height != b.height || a.rgb.empty()) return false;
+    const std::size_t end = static_cast<std::size_t>(a.height - rows) * a.width * 3;
+    return std::equal(a.rgb.begin(), a.rgb.begin() + static_cast<std::ptrdiff_t>(end),
+                      b.rgb.begin());
+}
+
 // An expected picture; a failure when it cannot be read.
 Picture fixture(const char* name) {
     Picture p = read_png(fs::path(YX_SOURCE_DIR) / "tests/toolkit/fixtures" / name);
@@ -106,14 +115,14 @@ TEST_F(DemoTest, OnATextOnlyDisplayTheWindowsAreCharacterCells) {
 
 TEST_F(DemoTest, KeysAndClicksArriveAsEvents) {
     Run r =
-        run("wait 30\nkey x\nkey alt+f\nwait 2\nclick left 100 100\nwait 2\nclick right 300 200\n"
+        run("wait 30\nkey x\nkey ctrl+f\nwait 2\nclick left 100 100\nwait 2\nclick right 300 200\n"
             "wait 2\nclick left 30 40\nwait 2\nclick left 600 450\nwait 2\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, std::string(kStartLines) +
                          "key 2D78 00\n"
                          "status Key 2D78 (character 120, scan code 45), shift 00\n"
-                         "key 2100 08\n"
-                         "status Key 2100 (character 0, scan code 33), shift 08\n"
+                         "key 2106 04\n"
+                         "status Key 2106 (character 6, scan code 33), shift 04\n"
                          "left 100 100\n"
                          "status Left click at 100, 100 in Notes, content\n"
                          "right 300 200\n"
@@ -186,8 +195,8 @@ TEST_F(DemoTest, TheDiskErrorPromptIsDrawnOverTheScreenAndAnsweredWithItsLetters
                       read_file(dir_ / "TKDEMO.TXT") == "Written by the toolkit demonstration.\r\n",
                   c.status == 0 && std::string(c.result) == "TKDEMO.TXT written")
             << c.what;
-        // The screen under the box is put back; only the top row tells the result.
-        EXPECT_TRUE(same_below(snap("after.png"), before, 16)) << c.what;
+        // The screen under the box is put back; only the status row tells the result.
+        EXPECT_TRUE(same_above(snap("after.png"), before, 16)) << c.what;
     }
 }
 
@@ -204,8 +213,216 @@ TEST_F(DemoTest, ACommandRunsInTextModeAndTheScreenComesBack) {
                                                 "update Dialog\n");
     EXPECT_TRUE(exists("shell.txt")) << "the command runs with the screen in text mode";
     Picture back = snap("back.png");
-    EXPECT_TRUE(same_below(back, snap("three.png"), 16)) << "the windows are painted again";
-    EXPECT_FALSE(same_below(back, snap("three.png"), 0)) << "the top row was redrawn anew";
+    EXPECT_TRUE(same_above(back, snap("three.png"), 16))
+        << "the menu bar and the windows are painted again";
+    EXPECT_FALSE(same_below(back, snap("three.png"), 0)) << "the status row was redrawn anew";
+}
+
+TEST_F(DemoTest, TheMenusAnswerAltLetterF10TheArrowsAndALoneAlt) {
+    const std::string script = "wait 30\n"
+                               "key alt+w\nwait 3\nsnap windows\n"       // Windows, item 1 current
+                               "key right\nwait 3\nsnap tools\n"         // the pull-down follows
+                               "key down\nkey down\nkey enter\nwait 3\n" // over the separator
+                               "key alt+t\nwait 3\nsnap untick\nkey esc\n"
+                               "key f10\nwait 2\nkey left\nkey down\nkey enter\nwait 5\n"
+                               "hold alt\nwait 2\nrelease alt\nwait 5\nkey h\nkey enter\n"
+                               "wait 2\nkey q\n";
+    for (const char* machine : {"mda", "vga"}) {
+        Run r = run(script, {}, machine);
+        EXPECT_EQ(r.status, 0) << machine;
+        EXPECT_EQ(r.out, std::string(kStartLines) +
+                             "key 1100 08\n"
+                             "menu 2 4\n"
+                             "status Menu 2, item 4\n"
+                             "key 1400 08\n"
+                             "key 4400 00\n"
+                             "menu -1 1\n" // Left from the first menu: the right-hand menu
+                             "status Menu -1, item 1\n"
+                             "status A toolkit demonstration of windows and menus\n"
+                             "menu -1 1\n" // Alt alone, then the title's letter
+                             "status Menu -1, item 1\n"
+                             "status A toolkit demonstration of windows and menus\n"
+                             "key 1071 00\n")
+            << machine;
+    }
+    // The last run was on the VGA; the text snapshots are from the text-only display.
+    const fs::path fixtures = fs::path(YX_SOURCE_DIR) / "tests/toolkit/fixtures";
+    test_support::expect_golden_picture(dir_ / "tools.png", fixtures / "menu_tools.png");
+    EXPECT_EQ(run(script, {}, "mda").status, 0);
+    test_support::expect_golden_file(dir_ / "windows.txt", fixtures / "menu_windows_mda.txt");
+    test_support::expect_golden_file(dir_ / "tools.txt", fixtures / "menu_tools_mda.txt");
+    // Choosing the ticked item took its check mark away.
+    const std::string tools = read_file(dir_ / "tools.txt");
+    const std::string untick = read_file(dir_ / "untick.txt");
+    EXPECT_NE(tools, untick);
+    EXPECT_NE(tools.substr(0, 500).find("√Ticked item"), std::string::npos);
+    EXPECT_NE(untick.substr(0, 500).find(" Ticked item"), std::string::npos);
+}
+
+TEST_F(DemoTest, AMouseDragAcrossTheTitlesChoosesWhereTheButtonIsReleased) {
+    // Pressed on Windows, dragged to Tools and down to its fourth item, released there.
+    Run r = run("wait 30\nmove 16 8\ndown left\nwait 2\nmove 80 8\nwait 2\nmove 80 88\n"
+                "wait 2\nsnap drag\nup left\nwait 5\nkey q\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(kStartLines) + "left 16 8\n"
+                                                "menu 2 4\n"
+                                                "status Menu 2, item 4\n"
+                                                "key 1071 00\n");
+    test_support::expect_golden_picture(
+        dir_ / "drag.png", fs::path(YX_SOURCE_DIR) / "tests/toolkit/fixtures" / "menu_drag.png");
+}
+
+// The controls window (key k): typing into its text field, a scroll-bar thumb dragged with the
+// button held (the move and the release come while the toolkit follows the button), and a
+// double click on a list line.
+const char* const kControlsOpen = "key 256B 00\n"
+                                  "off Dialog\n"
+                                  "update Controls\n"
+                                  "on Controls\n"
+                                  "key 2348 02\n" // H, with Shift
+                                  "key 1265 00\n"
+                                  "key 266C 00\n"
+                                  "key 266C 00\n"
+                                  "key 186F 00\n";
+
+TEST_F(DemoTest, TheControlsWindowTakesTypingAThumbDragAndADoubleClick) {
+    // The level bar lies at y 208..224 from x 48; its thumb starts at 56..64. The word list's
+    // third line is at y 304..320.
+    Run r = run("wait 30\nkey k\nwait 10\ntype \"Hello\"\nwait 3\n"
+                "move 60 216\ndown left\nmove 160 216\nmove 162 216\nup left\nwait 3\n"
+                "click left 100 312\nclick left 100 312\nwait 3\nsnap controls\nkey esc\nwait 10\n"
+                "snap closed\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(kStartLines) + kControlsOpen +
+                         "left 60 216\n"
+                         "status Level 36\n" // (24 + 102 - 24) x 100 / 280
+                         "left 100 312\n"
+                         "status Word: adze\n"
+                         "left 100 312\n"
+                         "status Word double-clicked: adze\n"
+                         "key 011B 00\n"
+                         "status Closed: name \"Hello\", bold 0, left, level 36, markers \\lx "
+                         "\\ps \\ge\n"
+                         "update Notes\n" // too large to keep the screen under it: repainted
+                         "update Tools\n"
+                         "update Dialog\n"
+                         "on Dialog\n");
+    test_support::expect_golden_picture(dir_ / "controls.png", fs::path(YX_SOURCE_DIR) /
+                                                                   "tests/toolkit/fixtures" /
+                                                                   "demo_controls.png");
+    // The windows behind come back as they were; the status row tells what was closed.
+    EXPECT_TRUE(same_above(snap("closed.png"), fixture("demo_three_windows.png"), 16));
+}
+
+TEST_F(DemoTest, OnATextOnlyDisplayTheControlsAreCharacterCells) {
+    Run r = run("wait 30\nkey k\nwait 10\ntype \"Hello\"\nwait 3\n"
+                "click left 64 152\nclick left 64 152\nwait 3\nsnap controls\n",
+                {}, "mda");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(kStartLines) + kControlsOpen +
+                         "left 8 19\n"
+                         "status Word: adze\n"
+                         "left 8 19\n"
+                         "status Word double-clicked: adze\n"
+                         "status Closed: name \"Hello\", bold 0, left, level 0, markers \\lx \\ps "
+                         "\\ge\n");
+    test_support::expect_golden_file(dir_ / "controls.txt", fs::path(YX_SOURCE_DIR) /
+                                                                "tests/toolkit/fixtures" /
+                                                                "demo_controls_mda.txt");
+}
+
+TEST_F(DemoTest, AnAlertAnswersWithTheButtonChosen) {
+    const fs::path fixtures = fs::path(YX_SOURCE_DIR) / "tests/toolkit/fixtures";
+    // Help, An alert: Tab moves the focus (and the default) to No, Enter presses it.
+    const std::string script = "wait 30\nkey alt+h\nkey down\nkey enter\nwait 20\nsnap alert\n"
+                               "key tab\nwait 5\nkey enter\nwait 20\nsnap after\nkey q\n";
+    for (const char* machine : {"vga", "mda"}) {
+        Run r = run(script, {}, machine);
+        EXPECT_EQ(r.status, 0) << machine;
+        EXPECT_EQ(r.out, std::string(kStartLines) + "key 2300 08\n"
+                                                    "menu -1 2\n"
+                                                    "status Menu -1, item 2\n"
+                                                    "status Alert answered with item 3\n"
+                                                    "on Dialog\n" // the front window again
+                                                    "key 1071 00\n")
+            << machine;
+        if (std::string(machine) == "vga") {
+            test_support::expect_golden_picture(dir_ / "alert.png", fixtures / "demo_alert.png");
+            // The screen under the alert comes back.
+            EXPECT_TRUE(same_above(snap("after.png"), fixture("demo_three_windows.png"), 16));
+        }
+    }
+    test_support::expect_golden_file(dir_ / "alert.txt", fixtures / "demo_alert_mda.txt");
+    // Esc presses No too; Alt+Y presses Yes.
+    for (const auto& [keys, item] : {std::pair{"key esc\n", "3"}, std::pair{"key alt+y\n", "2"}}) {
+        Run r = run(std::string("wait 30\nkey alt+h\nkey down\nkey enter\nwait 20\n") + keys +
+                    "wait 20\nkey q\n");
+        EXPECT_NE(r.out.find(std::string("status Alert answered with item ") + item),
+                  std::string::npos)
+            << keys << r.out;
+    }
+}
+
+TEST_F(DemoTest, WithoutAMouseTheBusySignIsAWindowAndKeysTypedMeanwhileWait) {
+    // Tools, Busy for a while: the busy window is up while the program works; the x typed
+    // meanwhile is taken afterwards; the windows below are repainted.
+    Run r = run("wait 30\nkey alt+t\nwait 3\nkey b\nwait 4\nsnap busy\nkey x\nwait 40\n"
+                "snap after\nwait 5\nkey q\n",
+                {"YX_MOUSE=none"}, "mda");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string(kStartLines) + "key 1400 08\n"
+                                                "menu 2 7\n"
+                                                "status Menu 2, item 7\n"
+                                                "status Busy: done\n"
+                                                "update Notes\n"
+                                                "update Tools\n"
+                                                "on Dialog\n"
+                                                "key 2D78 00\n"
+                                                "status Key 2D78 (character 120, scan code 45), "
+                                                "shift 00\n"
+                                                "key 1071 00\n");
+    const fs::path fixtures = fs::path(YX_SOURCE_DIR) / "tests/toolkit/fixtures";
+    test_support::expect_golden_file(dir_ / "busy.txt", fixtures / "demo_busy_mda.txt");
+    const std::string after = read_file(dir_ / "after.txt");
+    EXPECT_EQ(after.find("Please wait"), std::string::npos);
+    EXPECT_NE(after.find("A plain framed window."), std::string::npos) << "repainted";
+}
+
+TEST_F(DemoTest, TheControlsWindowWorksOnEveryDisplay) {
+    // Keys only (Hercules has no mouse for the toolkit): a name, Tab to the words, two lines
+    // down, Tab to the markers, a line down and a character typed, Esc.
+    for (const char* machine : {"mcga", "ega", "ega-mono", "cga", "hercules", "toshiba-t3100",
+                                "toshiba-t1000se", "vga+mda"}) {
+        Run r = run("wait 30\nkey k\nwait 10\ntype \"Hi\"\nkey tab\nkey down\nkey down\nkey tab\n"
+                    "key down\ntype \"x\"\nkey esc\nwait 3\n",
+                    {}, machine);
+        EXPECT_EQ(r.status, 0) << machine;
+        EXPECT_NE(r.out.find("status Word: adze\n"), std::string::npos) << machine << r.out;
+        EXPECT_NE(r.out.find("status Closed: name \"Hi\", bold 0, left, level 0, markers \\lx "
+                             "x\\ps \\ge\n"),
+                  std::string::npos)
+            << machine << r.out;
+    }
+}
+
+TEST_F(DemoTest, MenusAlertsAndTheBusySignWorkOnEveryDisplay) {
+    // Keys only: the ticked item by Alt+T and the arrows, an alert answered with Esc, the busy
+    // sign (a window where the toolkit has no mouse), a menu given up with Esc.
+    for (const char* machine : {"mcga", "ega", "ega-mono", "cga", "hercules", "toshiba-t3100",
+                                "toshiba-t1000se", "vga+mda"}) {
+        Run r = run("wait 30\nkey alt+t\nwait 3\nkey down\nkey down\nkey enter\nwait 5\n"
+                    "key alt+h\nwait 3\nkey e\nwait 20\nkey esc\nwait 20\n"
+                    "key alt+t\nwait 3\nkey b\nwait 60\nkey f10\nwait 3\nkey esc\nwait 5\n",
+                    {}, machine);
+        EXPECT_EQ(r.status, 0) << machine;
+        for (const char* line :
+             {"menu 2 4\n", "status Alert answered with item 3\n", "status Busy: done\n"}) {
+            EXPECT_NE(r.out.find(line), std::string::npos) << machine << ": " << line << r.out;
+        }
+        EXPECT_EQ(r.out.find("key 011B"), std::string::npos)
+            << machine << ": every Esc went to an alert or a menu\n"
+            << r.out;
+    }
 }
 
 } // namespace

@@ -60,6 +60,10 @@ public:
     std::string row_at_key;
     uint32_t now = 100;
     uint32_t ticks_per_query = 0; // the clock moves this much at every mouse state query
+    uint32_t ticks_per_read = 0;  // and this much at every read of the clock (waits end)
+    // Called when the program looks for a key and none is queued; it may look at the screen
+    // and queue keys, as a person at the keyboard would.
+    std::function<void()> on_idle;
 
     // Mouse states for loops that follow the button: each state query takes the next one (and
     // makes it the current buttons, mouse_x, mouse_y); with the queue empty the current state
@@ -111,8 +115,11 @@ public:
     int adapter() override { return adapter_type; }
 
     // Hardware.
-    uint32_t ticks() override { return now; }
-    bool key_ready() override { return !keys_.empty(); }
+    uint32_t ticks() override { return now += ticks_per_read; }
+    bool key_ready() override {
+        if (keys_.empty() && on_idle) on_idle();
+        return !keys_.empty();
+    }
     uint16_t key_read() override;
     uint8_t shift_state() override { return keys_.empty() ? 0 : keys_.front().second; }
     int console_key() override;

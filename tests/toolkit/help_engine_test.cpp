@@ -501,7 +501,7 @@ TEST_F(HelpEngineTest, HelpFilesAlongAVariable) {
     uint32_t c = 0;
     {
         test_support::ScopedEnv dirs("YX_HELP_TEST_DIRS",
-                                     dir_.file("none") + ";" + dir_.file("sub"));
+                                     dir_.file("none") + ":" + dir_.file("sub"));
         c = hlp_open("$YX_HELP_TEST_DIRS:VAR.HLP");
     }
     ASSERT_FALSE(hlp_is_error(c)) << c;

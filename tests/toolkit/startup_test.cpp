@@ -98,9 +98,9 @@ TEST_F(StartupTest, AnUnsupportedDisplayStopsStartUp) {
 
 TEST_F(StartupTest, AScreenFontThatCannotBeOpenedStopsStartUp) {
     open_strings();
-    // A directory of that name exists but cannot be read as a file.
-    std::string font = dir_.write("FONTDIR.CHR/keep", "");
-    font = dir_.path().string() + "/FONTDIR.CHR";
+    // The font is there, but its open is refused.
+    const std::string font = dir_.write("SHUT.CHR", std::string("\xFEx\xFD"));
+    ::setenv("YX_FAULT", "openfail:*.CHR", 1);
     tk_set_error(0);
     EXPECT_EQ(tk_init(nullptr, 0, font.c_str(), 0, 0, 0), nullptr);
     EXPECT_EQ(tk_error(), 1);

@@ -6,7 +6,7 @@
 #include "toolkit/toolkit.h"
 #include "toolkit/windows.h"
 
-#include "fake_machine.h"
+#include "window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,6 @@
 #include <vector>
 
 namespace {
-
-// The window's content starts at screen row 2, column 1 (pixel 32, 8).
-constexpr int kTop = 2, kLeft = 1;
 
 Event key_event(uint16_t word) {
     Event e;
@@ -59,26 +56,8 @@ std::string text_of(const TextField* f) {
     return s;
 }
 
-class TextFieldTest : public ::testing::Test {
+class TextFieldTest : public WindowFixture {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(str_open(YX_BIN_DIR "/ORVA.STR"), 0);
-        m.install(true);
-        ASSERT_TRUE(ev_init());
-        ASSERT_EQ(win_open(kWindowDialog, false, false, false, Rect{kTop, kLeft, 27, 79}, nullptr,
-                           0, false, &w),
-                  &w);
-        Event e;
-        while (ev_get(&e, kEvMaskWindow)) {
-        }
-        port_set(&w.port);
-    }
-    void TearDown() override {
-        while (win_front())
-            win_close(win_front());
-        ev_close();
-        str_close();
-    }
     // A field of `columns` x `rows` cells at local cell (1, 1), screen font 1, colours 0 on 3.
     TextField* field(int columns, const char* text, int rows = 1, bool wrap = false) {
         TextField* f =
@@ -96,8 +75,6 @@ protected:
         }
         return s;
     }
-    FakeMachine m;
-    Window w;
 };
 
 struct KeyCase {

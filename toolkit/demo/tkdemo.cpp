@@ -1,17 +1,25 @@
-// A small program that shows the toolkit at work: a few overlapping windows that take keys and
-// clicks, drawn on the emulated display in any presenter (window, terminal, headless).
+// A small program that shows the toolkit at work: a menu bar and a few overlapping windows that
+// take keys and clicks, drawn on the emulated display in any presenter (window, terminal,
+// headless).
 //
 //   n      opens another small window (the screen under it is saved and put back on close)
 //   Esc    closes the front window
 //   s      writes TKDEMO.TXT in the current directory (a disk error brings up the prompt)
 //   c      runs a command in text mode (echo) and comes back to the windows
+//   k      opens the controls window (buttons, boxes, a scroll bar, a text field, list boxes)
 //   q      ends the program (so does closing the presenter's window)
-//   other keys and mouse clicks are described on the top row
+//   Alt with a title's letter, F10, a tap of Alt alone, or a click in the top row opens the
+//   menus, which offer the same commands and a few more
+//   other keys and mouse clicks are described on the bottom row
 //
-// With -v every event and every text of the top row is also written on standard output, one a
-// line, so that scripted runs can be checked.
+// With -v every event, every menu choice and every text of the bottom row is also written on
+// standard output, one a line, so that scripted runs can be checked.
+#include "controls_window.h"
+
 #include "toolkit/colours.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/events.h"
+#include "toolkit/menus.h"
 #include "toolkit/startup.h"
 #include "toolkit/strings.h"
 #include "toolkit/toolkit.h"
@@ -49,8 +57,7 @@ DemoWindow* owner(const Window* w) {
     return nullptr;
 }
 
-// The top row of the screen tells what happened last; it stands where ORVA's menu bar will be
-// and is redrawn as that is when the screen comes back from a command.
+// The bottom row of the screen tells what happened last.
 std::string g_status;
 
 void draw_status() {
@@ -60,13 +67,20 @@ void draw_status() {
     Colours bar = colour_pair(kMenuBarColours);
     colors_set(bar.fg, bar.bg);
     attr_set(0);
-    Rect row{0, 0, static_cast<int16_t>(cell_height()), screen_port()->bounds.right};
+    const Rect& screen = screen_port()->bounds;
+    Rect row{static_cast<int16_t>(screen.bottom - cell_height()), 0, screen.bottom, screen.right};
     rect_clear(row);
     text_mode_set(kTextInterface);
-    pen_move_to(0, cell_width());
+    pen_move_to(row.top, cell_width());
     draw_text(g_status.c_str());
     ms_show();
     port_set(current);
+}
+
+// The menu bar and the status row, as they are drawn again after a command ran in text mode.
+void draw_bars() {
+    menu_bar_draw();
+    draw_status();
 }
 
 void status(const std::string& text) {
@@ -158,8 +172,108 @@ void run_command() {
         w->needs_redraw = 1;
 }
 
+// The menus: their ids, and the item texts in the grammar of menu_set_items.
+enum : int { kMenuWindows = 1, kMenuTools = 2, kMenuHelp = -1 };
+struct DemoMenu {
+    int id;
+    const char* items;
+} const kMenus[] = {
+    {kMenuWindows, "%Windows;%New window;%Close the front window;-;%Quit;"},
+    {kMenuTools,
+     "%Tools;%Save a file;%Run a command;-;%Ticked item;(Disabled item;-;%Busy for a while;"},
+    {kMenuHelp, "%Help;%About the demonstration;An al%ert;"},
+};
+std::vector<Menu*> g_menus;
+// A tap of Alt alone opens the menus: Alt going down after it was seen up.
+bool g_alt_armed = false;
+
+bool build_menus() {
+    if (!menu_bar_init(4)) return false;
+    for (const DemoMenu& d : kMenus) {
+        Menu* m = menu_new(d.id);
+        if (!m) return false;
+        g_menus.push_back(m);
+        if (!menu_set_items(m, d.items) || !menu_insert(m, d.id == kMenuHelp ? -1 : 0)) {
+            return false;
+        }
+    }
+    menu_check_item(kMenuTools, 4);
+    menu_bar_draw();
+    return true;
+}
+
+void free_menus() {
+    for (Menu* m : g_menus)
+        menu_free(m);
+    g_menus.clear();
+    menu_bar_free();
+}
+
+void about() {
+    status("A toolkit demonstration of windows and menus");
+}
+
+// An alert with two buttons: Yes the default, No the one Esc presses.
+void alert() {
+    const int item = dlg_alert(Rect{8, 20, 17, 60},
+                               "51!2!4!38!-1!This is an alert of the toolkit. Enter, Esc, Alt "
+                               "with a letter or a click answers it.;"
+                               "05!4!8!16!-1!%Yes;05!22!8!34!-1!~%No;");
+    status("Alert answered with item " + std::to_string(item));
+}
+
+// Work of about two seconds under the busy sign (the hourglass, or without a mouse a small
+// window). Keys typed meanwhile wait for the main loop.
+void busy() {
+    busy_begin();
+    const uint32_t start = clock_ticks();
+    while (clock_ticks() - start < 36)
+        kb_key_ready();
+    busy_end();
+    status("Busy: done");
+}
+
+void command(int menu, int item) {
+    char text[80];
+    std::snprintf(text, sizeof text, "Menu %d, item %d", menu, item);
+    status(text);
+    if (menu == kMenuWindows && item == 1) open_numbered();
+    if (menu == kMenuWindows && item == 2) close_front();
+    if (menu == kMenuWindows && item == 4) g_quit = true;
+    if (menu == kMenuTools && item == 1) save_file();
+    if (menu == kMenuTools && item == 2) run_command();
+    if (menu == kMenuTools && item == 4) {
+        static bool ticked = true;
+        ticked = !ticked;
+        if (ticked) {
+            menu_check_item(kMenuTools, 4);
+        } else {
+            menu_uncheck_item(kMenuTools, 4);
+        }
+    }
+    if (menu == kMenuTools && item == 7) busy();
+    if (menu == kMenuHelp && item == 1) about();
+    if (menu == kMenuHelp && item == 2) alert();
+    menu_hilite(0);
+}
+
+// Runs the menus from `e`: a key with Alt, F10, a click in the bar or the empty event of a lone
+// Alt.
+void menus(const Event& e) {
+    g_alt_armed = false;
+    int menu = 0, item = 0;
+    if (menu_select(e, &menu, &item)) {
+        if (g_verbose) dos::fprintf(dos::std_out(), "menu %d %d\n", menu, item);
+        command(menu, item);
+    }
+}
+
 void key(const Event& e) {
     int ch = e.word1 & 0xFF;
+    if ((ch == 0 && (e.word1 >> 8) == 0x44) || (e.word2 & 0x08)) {
+        menus(e);
+        return;
+    }
     if (ch == 'q' || ch == 'Q') {
         g_quit = true;
         return;
@@ -180,6 +294,10 @@ void key(const Event& e) {
         run_command();
         return;
     }
+    if (ch == 'k' || ch == 'K') {
+        controls_window_open(status);
+        return;
+    }
     char text[80];
     std::snprintf(text, sizeof text, "Key %04X (character %d, scan code %d), shift %02X", e.word1,
                   ch, e.word1 >> 8, e.word2);
@@ -189,6 +307,10 @@ void key(const Event& e) {
 void click(const Event& e, const char* button) {
     Window* w = nullptr;
     Point p{static_cast<int16_t>(e.word1), static_cast<int16_t>(e.word2)};
+    if (e.kind == kEvLeftDown && p.y < cell_height()) {
+        menus(e);
+        return;
+    }
     int part = win_find_at(p, &w);
     DemoWindow* d = owner(w);
     std::string where = d ? "in " + d->lines.front() + ", " + kPartNames[part] : "on the desktop";
@@ -201,7 +323,8 @@ void click(const Event& e, const char* button) {
 void log_event(const Event& e) {
     if (!g_verbose) return;
     DemoWindow* d = owner(e.window);
-    const char* name = d ? d->lines.front().c_str() : "?";
+    const char* controls = controls_window_name(e.window);
+    const char* name = d ? d->lines.front().c_str() : controls ? controls : "?";
     switch (e.kind) {
     case kEvUpdate:
         dos::fprintf(dos::std_out(), "update %s\n", name);
@@ -239,19 +362,39 @@ int demo(int argc, char** argv) {
         return 1;
     }
     win_system_init(65535);
-    tk_set_menu_bar_redraw(draw_status);
+    dlg_system_init();
+    if (!build_menus()) {
+        dos::fprintf(dos::std_err(), "tkdemo: the menus cannot be made (error %d)\n", tk_error());
+        free_menus();
+        ev_close();
+        tk_close();
+        str_close();
+        return 1;
+    }
+    tk_set_menu_bar_redraw(draw_bars);
     status("n: new window, Esc: close it, s: save a file, c: run a command, q: end");
     open_window(kWindowDocument, Rect{3, 3, 14, 45}, "Notes", true,
                 {"Notes", "A document window with a title,", "a close box and a zoom box."});
-    open_window(kWindowPlain, Rect{9, 36, 18, 70}, "Tools", false,
-                {"Tools", "A plain framed window.", "Click anywhere: the top row", "tells where."});
+    open_window(
+        kWindowPlain, Rect{9, 36, 18, 70}, "Tools", false,
+        {"Tools", "A plain framed window.", "Click anywhere: the bottom row", "tells where."});
     open_window(kWindowDialog, Rect{16, 10, 22, 40}, nullptr, false,
                 {"Dialog", "The front window is active;", "the others are drawn inactive."});
 
     while (!g_quit) {
         Event e;
-        if (!ev_get(&e, kEvMaskAll)) continue;
+        if (!ev_get(&e, kEvMaskAll)) {
+            controls_window_idle();
+            const bool alt = kb_shift_state() & 0x08;
+            if (!alt) {
+                g_alt_armed = true;
+            } else if (g_alt_armed) {
+                menus(Event{});
+            }
+            continue;
+        }
         log_event(e);
+        if (controls_window_event(e)) continue;
         switch (e.kind) {
         case kEvUpdate:
             redraw_contents(e.window);
@@ -269,8 +412,14 @@ int demo(int argc, char** argv) {
             break;
         }
     }
-    while (!g_windows.empty())
-        close_front();
+    while (win_front()) {
+        if (controls_window_name(win_front())) {
+            controls_window_close();
+        } else {
+            close_front();
+        }
+    }
+    free_menus();
     ev_close();
     tk_close();
     str_close();

@@ -2,6 +2,7 @@
 // and the paragraph storage.
 #pragma once
 
+#include "toolkit/internal/ports_internal.h"
 #include "toolkit/text_field.h"
 
 #include <vector>
@@ -9,19 +10,12 @@
 namespace tk_internal {
 
 // Makes the field's port current with the field's text mode, colours and attribute (64 when
-// disabled), optionally with the pointer hidden; puts the port's own state and the port that
-// was current back when it ends.
-class FieldScope {
+// disabled), optionally with the pointer hidden, until it ends.
+class FieldScope : public DrawScope {
 public:
-    FieldScope(const TextField* f, bool hide_pointer);
-    ~FieldScope();
-    FieldScope(const FieldScope&) = delete;
-    FieldScope& operator=(const FieldScope&) = delete;
-
-private:
-    Port* previous_;
-    int mode_, fg_, bg_, attr_;
-    bool hidden_;
+    FieldScope(const TextField* f, bool hide_pointer)
+        : DrawScope(f->port, f->text_mode, f->fg, f->bg, f->disabled ? (f->attr | 64) : f->attr,
+                    hide_pointer) {}
 };
 
 // A row of the layout: the paragraph and the bytes of it that the row shows.

@@ -1,5 +1,0 @@
-# Presenter input: the headless script parser and the terminal key decoder.
-yx_fuzz(fuzz_platform_script SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform/script_fuzz.cpp
-        LIBS yxhost)
-yx_fuzz(fuzz_platform_terminal_keys
-        SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform/terminal_keys_fuzz.cpp LIBS yxhost)

@@ -1,0 +1,10 @@
+#include "orva/app_state.h"
+
+#include "toolkit/toolkit.h"
+
+int app_error = 0;
+
+bool app_failed() {
+    int code = tk_error();
+    return app_error != 0 || (code != 0 && code != 6);
+}
