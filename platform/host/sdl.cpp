@@ -470,8 +470,10 @@ std::unique_ptr<pc::Presenter> make_sdl(const std::string& title, std::string& w
         sdl->Quit();
         return nullptr;
     }
-    SDL_Renderer* r = sdl->CreateRenderer(w, -1, 0);
-    if (!r) r = sdl->CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    // SDL's own software renderer: a picture of 640 x 480 needs no graphics card, and the
+    // OpenGL renderers start threads of the graphics library that can outlive the window when
+    // the program ends (a crash on the way out, seen under Xvfb).
+    SDL_Renderer* r = sdl->CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
     if (!r) {
         failed("no renderer");
         sdl->DestroyWindow(w);

@@ -2,6 +2,8 @@
 // screenshots (through xwd) and the close request a window manager would send.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -12,29 +14,38 @@
 
 namespace yxtest {
 
-// An X server on a free display (-displayfd), ended with the test.
+// An X server of the test's own, ended with the test. Its display number is chosen here from
+// a range far above the ones servers pick for themselves (servers started at the same moment
+// by -displayfd alone can be given the same low number), and it never resets (a server
+// resets when its last client goes, and a program connecting meanwhile finds no display).
 class Xvfb {
 public:
     explicit Xvfb(const test_support::ScratchDir& dir) : file_(dir / "display") {}
 
     bool start() {
-        server_.emplace(test_support::Program{
-            .argv = {"sh", "-c",
-                     "exec Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>\"$0\"",
-                     file_.string()},
-            .merge_error = true});
-        if (!server_->started()) return false;
-        return wait_for(
-            [&] {
-                std::string s = read_file(file_);
-                if (s.empty() || s.back() != '\n') return false;
-                display_ = ":" + s.substr(0, s.size() - 1);
+        const int first = 200 + static_cast<int>(getpid() % 2000) * 3;
+        for (int n = first; n < first + 60; ++n) {
+            if (in_use(n)) continue;
+            std::filesystem::remove(file_);
+            server_.emplace(test_support::Program{
+                .argv = {"sh", "-c",
+                         "exec Xvfb :" + std::to_string(n) +
+                             " -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>\"$0\"",
+                         file_.string()},
+                .merge_error = true});
+            if (!server_->started()) return false;
+            // Ready when it writes its number; gone when the display was taken meanwhile.
+            wait_for([&] { return ready() || !server_->running(); }, 30);
+            if (ready()) {
+                display_ = ":" + std::to_string(n);
                 return true;
-            },
-            30);
+            }
+            log_ += server_->out_so_far();
+        }
+        return false;
     }
     const std::string& display() const { return display_; }
-    std::string log() const { return server_ ? server_->out_so_far() : ""; }
+    std::string log() const { return log_ + (server_ ? server_->out_so_far() : ""); }
 
     // A program of this display: "DISPLAY=…" comes first in its environment.
     std::vector<std::string> env(const std::vector<std::string>& more = {}) const {
@@ -69,9 +80,24 @@ public:
     }
 
 private:
+    bool ready() const {
+        const std::string s = read_file(file_);
+        return !s.empty() && s.back() == '\n';
+    }
+    // A display whose lock file or socket (in the file system or the abstract namespace) is
+    // there already.
+    static bool in_use(int n) {
+        const std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) return true;
+        for (const std::string& line : lines_of(read_file("/proc/net/unix")))
+            if (line.ends_with(" " + name) || line.ends_with(" @" + name)) return true;
+        return false;
+    }
+
     std::filesystem::path file_;
     std::optional<test_support::Child> server_;
     std::string display_;
+    std::string log_;
 };
 
 // A screenshot of one window (xwd's format: a big-endian header, colours, then the pixels).
