@@ -265,10 +265,10 @@ void ask_word_selection(Answers& a) {
         ask_text(name, "  File containing list of words to eliminate", "none");
         if (name.empty()) return;
         std::string text;
-        if (!read_text_file(name, text)) {
-            say("    %s not found.\n", name.c_str());
-            continue;
-        }
+        FileRead got = read_text_file(name, text);
+        if (got == FileRead::not_found) say("    %s not found.\n", name.c_str());
+        say_not_read(name, got);
+        if (got != FileRead::ok) continue;
         a.wsel_words.clear();
         size_t i = 0;
         while (i < text.size()) {

@@ -10,6 +10,7 @@
 #include "framework/fields.h"
 #include "framework/internal/record_reader.h"
 #include "framework/mshell.h"
+#include "framework/outini.h"
 #include "framework/sqelfind.h"
 #include "framework/sseq.h"
 #include "framework/utilit.h"
@@ -34,6 +35,7 @@ namespace {
 // Input position.
 dos::Stream* g_input = nullptr;
 bool g_input_is_stdin = false;
+std::string g_input_name;      // as given, for messages
 std::int32_t g_name_index = 0; // index of the current name in input_files, 0 before the first
 bool g_input_ended = false;    // no further input after the current stream
 
@@ -109,13 +111,23 @@ dos::Stream* open_next_input(dos::Stream* /*current*/, const char* prompt) {
                 close_input();
                 g_input = dos::std_in();
                 g_input_is_stdin = true;
+                g_input_name = "(standard input)";
                 dos::set_data_on_stdin(true);
                 break;
+            }
+            dos::FileId id;
+            if (dos::file_id(name, id) && is_output_file(id)) {
+                // Reading a file while it is written over would destroy it, or never end.
+                message("%s is an output file; it cannot be an input\n", shown_name(name).c_str());
+                if (console_ended && first) exit_program(1, false);
+                ask();
+                continue;
             }
             if (dos::access(name, 4) && !dos::is_directory(name)) {
                 close_input();
                 if (dos::Stream* opened = dos::fopen(name, "rt")) {
                     g_input = opened;
+                    g_input_name = shown_name(name);
                     break;
                 }
             }
@@ -145,6 +157,17 @@ dos::Stream* open_next_input(dos::Stream* /*current*/, const char* prompt) {
     }
     if (asked) record_name(name.c_str());
     return g_input;
+}
+
+bool is_input_file(const dos::FileId& id) {
+    dos::FileId open_now;
+    if (g_input != nullptr && dos::handle_file_id(dos::fileno(g_input), open_now) && open_now == id)
+        return true;
+    for (std::int32_t i = 1; input_files != nullptr && i <= input_files->count; ++i) {
+        dos::FileId named;
+        if (dos::file_id(input_files->get<const char>(i), named) && named == id) return true;
+    }
+    return false;
 }
 
 // ---- the look-ahead buffer and characters
@@ -177,6 +200,12 @@ void fill_ahead(const Sequence* sequence) {
             if (open_next_input(nullptr, kNextInputPrompt) == nullptr) break;
         }
         std::size_t got = dos::fread(r.ahead + r.held, 1, r.room - 1 - r.held, g_input);
+        // A read that failed (the critical-error prompt answered Fail or Ignore) is no end of
+        // the file: going on would give a shortened output as if it were whole.
+        if (dos::ferror(g_input)) {
+            message("\nError reading input file %s\n", g_input_name.c_str());
+            exit_program(1, false);
+        }
         char* end = r.ahead + r.held + got;
         for (char* nul = r.ahead + r.held;
              (nul = static_cast<char*>(std::memchr(nul, 0, std::size_t(end - nul)))) != nullptr;) {

@@ -16,7 +16,8 @@ struct List;
 struct Sequence;
 namespace dos {
 class Stream;
-}
+struct FileId;
+} // namespace dos
 
 // record_marker, reference_markers and reference_kinds are declared in fields.h.
 // The input names (char* blocks) and whether they are asked for at the terminal.
@@ -43,6 +44,10 @@ extern const char* const kNextInputPrompt;
 // Opens the next input: the next name of input_files, or a name asked for with prompt. Returns
 // the stream, or nullptr when there is no further input. current is the stream now open.
 dos::Stream* open_next_input(dos::Stream* current, const char* prompt);
+
+// True when `id` is the input open now or a file named in input_files: a file the outputs
+// must not write over.
+bool is_input_file(const dos::FileId& id);
 
 // The next character (0-255) of the input, -1 at the end of all input; sets the character
 // class (the primary value of its element, 2 when it belongs to none).

@@ -50,3 +50,9 @@ bool load_fonts();
 void out_open_all();
 // Opens output i (0 = output 1, 1 = output 2), asking for other names as needed.
 void out_open(int i);
+
+namespace dos {
+struct FileId;
+}
+// True when `id` is the file of an open output.
+bool is_output_file(const dos::FileId& id);

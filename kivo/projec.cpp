@@ -7,9 +7,11 @@
 
 namespace {
 
-// The text of a field after its marker (from the white-space character that ends it).
-const char* after_marker(const char* field) {
-    return field + marker_of(field).size();
+// The text of a field after its marker and the white-space character that ends the marker
+// (which is no divider, even when the divider is a space or a tab).
+const char* field_text(const char* field) {
+    const char* end = field + marker_of(field).size();
+    return *end != '\0' ? end + 1 : end;
 }
 
 char* make_piece(const std::string& marker, const char* text, std::size_t length, bool newline) {
@@ -56,6 +58,8 @@ void Projection::find_heads(const Record& record, const ProjectionRules& rules) 
     }
     heads_count_ = n;
     next_head_ = 0;
+    before_scanned_ = 1;
+    nearest_.assign(rules.before_markers.size(), 0);
 }
 
 void Projection::carry(char* field, const ProjectionRules& rules) {
@@ -111,7 +115,7 @@ const Record* Projection::next(const Record& record, const ProjectionRules& rule
 
     // The head, cut at the first divider of its text (never inside its marker).
     const char* divider_at = nullptr;
-    if (rules.divider != 0) divider_at = std::strchr(after_marker(field), rules.divider);
+    if (rules.divider != 0) divider_at = std::strchr(field_text(field), rules.divider);
     if (divider_at != nullptr) {
         std::size_t length = std::size_t(divider_at - field);
         piece_ = kivo_heap::alloc_text(length + 2);
@@ -129,14 +133,14 @@ const Record* Projection::next(const Record& record, const ProjectionRules& rule
     }
 
     // The nearest field before the head with each marker.
-    for (const std::string& marker : rules.before_markers) {
-        for (std::size_t i = head - 1; i >= 1; --i) {
-            if (field_has_marker(record[i - 1], marker)) {
-                carry(record[i - 1], rules);
-                break;
-            }
-        }
+    const std::size_t markers = rules.before_markers.size();
+    for (; before_scanned_ < head; ++before_scanned_) {
+        const char* f = record[before_scanned_ - 1];
+        for (std::size_t k = 0; k < markers; ++k)
+            if (field_has_marker(f, rules.before_markers[k])) nearest_[k] = before_scanned_;
     }
+    for (std::size_t k = 0; k < markers; ++k)
+        if (nearest_[k] != 0) carry(record[nearest_[k] - 1], rules);
 
     // Fields after the head up to the next head; a field with the k-th marker directly followed
     // by one with the (k-1)-th is carried after it.

@@ -35,6 +35,7 @@ const TemplateRule kTemplates[] = {
     {32, 31, kAlert, "0"},
     {34, 33, kAlert, "0"},
     {50, 49, kAlert, ""},
+    {57, 56, kAlert, "0"},
     {109, 108, "0d 0~", "01"},
     {117, 8, kFile, ""},
     {118, 10, kFile, ""},

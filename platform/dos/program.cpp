@@ -12,6 +12,7 @@
 #include "platform/dos/breaks.h"
 #include "platform/dos/console.h"
 #include "platform/dos/devices.h"
+#include "platform/dos/files.h"
 #include "platform/dos/internal/dos_internal.h"
 #include "platform/dos/memory.h"
 #include "platform/dos/streams.h"
@@ -117,6 +118,12 @@ int run(int argc, char** argv, int (*entry)(int argc, char** argv)) {
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
         sigaction(sig, &sa, nullptr);
+    // The standard streams (and the handle table under them) are made now, not at their first
+    // use: a program that runs out of memory there must still be able to report it and end.
+    host_fd(0);
+    std_in();
+    std_out();
+    std_err();
     int status = entry(argc, argv);
     dos::exit(status);
 }
