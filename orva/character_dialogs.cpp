@@ -8,6 +8,9 @@
 #include "orva/internal/modal_dialog.h"
 #include "orva/word_lists.h"
 
+#include "toolkit/file_dialog.h"
+#include "toolkit/strings.h"
+
 #include <array>
 
 using orva_internal::dialog_help;
@@ -18,7 +21,8 @@ namespace {
 
 // Strings entries and application errors.
 constexpr int kFontRect = 163, kFontTemplate = 164;
-constexpr int kFontOpenError = 1035, kFontFillError = 1057;
+constexpr int kFontBrowseTemplate = 165;
+constexpr int kFontOpenError = 1035, kFontFillError = 1057, kFontBrowseError = 1058;
 constexpr int kSequenceRect = 166, kSequenceTemplate = 167;
 constexpr int kDuplicateAlert = 168, kSequenceAlert = 172, kSequenceAlertError = 1039;
 constexpr int kMainSequenceName = 170, kOtherSequenceName = 171;
@@ -70,6 +74,12 @@ bool edit_font_file() {
             return true;
         } else if (item == 3) {
             return true;
+        } else if (item == 4) {
+            // A font file chosen in the file dialog replaces the name.
+            const char* browse = str_get(kFontBrowseTemplate, true);
+            std::optional<std::string> chosen = filedlg_open(browse, "*.FNT", nullptr);
+            if (browse) str_release(kFontBrowseTemplate);
+            if (chosen && !d.set_text(1, *chosen)) return fail(kFontBrowseError);
         }
     }
     return false;

@@ -1,12 +1,15 @@
 #include "orva/main_loop.h"
 
 #include "orva/app_state.h"
+#include "orva/character_dialogs.h"
 #include "orva/document.h"
 #include "orva/exit_request.h"
 #include "orva/file_commands.h"
+#include "orva/format_dialog.h"
 #include "orva/menus.h"
 #include "orva/program_window.h"
 #include "orva/run.h"
+#include "orva/selection_dialogs.h"
 
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
@@ -24,6 +27,47 @@ void file_command(int item) {
         break;
     case kItemExit:
         cmd_exit();
+        break;
+    default:
+        break;
+    }
+}
+
+// The program window shows what a dialog changed: it is opened again.
+void reopen_program_window() {
+    close_program_window();
+    open_program_window();
+}
+
+void character_command(int item) {
+    switch (item) {
+    case 1:
+        edit_font_file();
+        break;
+    case 2:
+        edit_collating_sequence();
+        break;
+    case 3:
+        if (edit_match_characters()) reopen_program_window();
+        break;
+    case 4:
+        edit_classes();
+        break;
+    default:
+        break;
+    }
+}
+
+void selection_command(int item) {
+    switch (item) {
+    case 1:
+        if (edit_record_selection()) reopen_program_window();
+        break;
+    case 2:
+        edit_field_selection();
+        break;
+    case 3:
+        edit_word_selection();
         break;
     default:
         break;
@@ -51,6 +95,15 @@ void dispatch_command(int menu, int item) {
         break;
     case kMenuProgram:
         if (item >= 1 && item <= 5) choose_program_window(item);
+        break;
+    case kMenuCharacters:
+        character_command(item);
+        break;
+    case kMenuSelection:
+        selection_command(item);
+        break;
+    case kMenuFormat:
+        if (item == 1) edit_field_formatting();
         break;
     default:
         // The settings dialogs of the other menus come with their own modules.

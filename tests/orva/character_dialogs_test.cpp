@@ -4,6 +4,7 @@
 #include "orva/character_dialogs.h"
 #include "orva/internal/entry_text.h"
 #include "tests/orva/dialog_fixture.h"
+#include "toolkit/file_dialog.h"
 
 namespace {
 
@@ -40,6 +41,29 @@ TEST_F(CharacterDialogs, FontFileIsSetClearedOrKept) {
     EXPECT_TRUE(edit_font_file());
     EXPECT_EQ(the_doc.font_file, std::nullopt);
     EXPECT_EQ(written().find("\\fnt"), std::string::npos);
+}
+
+TEST_F(CharacterDialogs, FontFileIsBrowsedForAmongTheFontFiles) {
+    ScratchDir dir;
+    dir.write("PHON.FNT", "font");
+    dir.write("NOTES.TXT", "text");
+    test_support::ScopedCwd here(dir.path());
+    fsel_init();
+    alt('b');
+    then([&] {
+        // The file list is filled a moment after the dialog is drawn.
+        then([&] {
+            // The font files are offered; the one chosen replaces the name.
+            EXPECT_NE(m_.screen().find("PHON.FNT"), std::string::npos) << m_.screen();
+            EXPECT_EQ(m_.screen().find("NOTES.TXT"), std::string::npos);
+            type("PHON.FNT");
+            key(kEnter);
+            then([&] { key(kEnter); });
+        });
+    });
+    EXPECT_TRUE(edit_font_file());
+    ASSERT_TRUE(the_doc.font_file);
+    EXPECT_TRUE(the_doc.font_file->ends_with("\\PHON.FNT")) << *the_doc.font_file;
 }
 
 TEST_F(CharacterDialogs, CollatingSequenceEveryValueSet) {
@@ -106,7 +130,10 @@ TEST_F(CharacterDialogs, SequencesTheProgramsWouldRefuseAreRefused) {
         {"a digraph in both cases, case equal", "ch CH", "", true, {168, sequence, "CH"}},
         {"a main letter ignored", "a b", "b", false, {168, others, "b"}},
         {"no main sequence", "", "-", false, {172, entry_text(262), ""}},
-        {"an element too long", std::string(64, 'q'), "", false,
+        {"an element too long",
+         std::string(64, 'q'),
+         "",
+         false,
          {172, entry_text(264), std::string(64, 'q')}},
     };
     for (const RefusedCase& c : cases) {
@@ -210,8 +237,8 @@ TEST_F(CharacterDialogs, ClassesAreAddedEditedAndDeleted) {
         });
     });
     EXPECT_TRUE(edit_classes());
-    EXPECT_EQ(the_doc.classes, (std::vector<CharClass>{{'V', "a e i o u y"}, {'S', ""},
-                                                       {'C', "p t k"}}));
+    EXPECT_EQ(the_doc.classes,
+              (std::vector<CharClass>{{'V', "a e i o u y"}, {'S', ""}, {'C', "p t k"}}));
     EXPECT_TRUE(the_doc.doc_changed);
     test_support::expect_golden(written(), kGolden / "classes.ans");
 }

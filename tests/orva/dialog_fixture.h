@@ -94,10 +94,11 @@ protected:
     bool ran_out = false;
     int type_ = 0; // the program type of the fresh document
     int idle_polls_ = 0;
+
 public:
     FakeMachine m_;
-protected:
 
+protected:
 private:
     // No key waits: the next stage runs; with none left the dialog is closed with Esc, and the
     // test fails (it waited for more than the test typed).

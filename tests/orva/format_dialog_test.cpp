@@ -73,10 +73,9 @@ TEST_F(FormatDialog, EveryValueSet) {
         });
     });
     EXPECT_TRUE(edit_field_formatting());
-    EXPECT_EQ(the_doc.ffrm_records,
-              (std::vector<FormatRecord>{{"\\w", 1, 30, 5, "|b", "."},
-                                         {"\\ps", 79, 80, 0, "x", ""},
-                                         {"\\d", 0, 80, 79, "", ""}}));
+    EXPECT_EQ(the_doc.ffrm_records, (std::vector<FormatRecord>{{"\\w", 1, 30, 5, "|b", "."},
+                                                               {"\\ps", 79, 80, 0, "x", ""},
+                                                               {"\\d", 0, 80, 79, "", ""}}));
     EXPECT_EQ(the_doc.ffrm_code_char, '#');
     // The table is the field selection too.
     EXPECT_FALSE(the_doc.fsel_all);
@@ -119,8 +118,7 @@ TEST_F(FormatDialog, TheLineWidthSurvivesAnEditAndTheFieldSelectionCanStay) {
         key(kEnter);
     });
     EXPECT_TRUE(edit_field_formatting());
-    EXPECT_EQ(the_doc.ffrm_records,
-              (std::vector<FormatRecord>{{"\\w", 90, 0, 1100, "", ""}}));
+    EXPECT_EQ(the_doc.ffrm_records, (std::vector<FormatRecord>{{"\\w", 90, 0, 1100, "", ""}}));
     EXPECT_TRUE(the_doc.fsel_all);
     EXPECT_EQ(the_doc.fsel_fields, WordList{"\\x"});
 }
