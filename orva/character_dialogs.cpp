@@ -4,6 +4,7 @@
 #include "orva/app_state.h"
 #include "orva/collating_check.h"
 #include "orva/document.h"
+#include "orva/help_topic.h"
 #include "orva/internal/entry_text.h"
 #include "orva/internal/modal_dialog.h"
 #include "orva/word_lists.h"
@@ -13,7 +14,6 @@
 
 #include <array>
 
-using orva_internal::dialog_help;
 using orva_internal::entry_text;
 using orva_internal::ModalDialog;
 
@@ -60,7 +60,7 @@ bool edit_font_file() {
     while (!app_failed()) {
         const int item = d.next();
         if (item < 0) {
-            dialog_help(-item == 3 ? kCancelTopic : "A074");
+            show_help_topic(-item == 3 ? kCancelTopic : "A074");
         } else if (item == 2) {
             std::optional<std::string> name = d.text(1);
             if (!name) return fail(kFontFillError);
@@ -140,7 +140,7 @@ bool edit_collating_sequence() {
     while (!app_failed()) {
         const int item = d.next();
         if (item < 0) {
-            dialog_help(sequence_topic(-item));
+            show_help_topic(sequence_topic(-item));
             continue;
         }
         switch (item) {
@@ -212,7 +212,7 @@ bool edit_match_characters() {
     while (!app_failed()) {
         const int item = d.next();
         if (item < 0) {
-            dialog_help(-item == 8 ? kCancelTopic : "A076");
+            show_help_topic(-item == 8 ? kCancelTopic : "A076");
         } else if (item == 7) {
             std::array<char, 6> chars = kDefaults;
             for (int k = 0; k < 6; ++k) {
@@ -276,7 +276,7 @@ std::optional<NewClass> ask_class_letter(const std::vector<CharClass>& classes, 
     while (!app_failed()) {
         const int item = d.next();
         if (item < 0) {
-            dialog_help(-item == 6 ? kCancelTopic : "A106");
+            show_help_topic(-item == 6 ? kCancelTopic : "A106");
         } else if (item == 3) {
             d.set_on(4, false);
         } else if (item == 4) {
@@ -306,7 +306,7 @@ public:
         while (!app_failed()) {
             const int item = d_.next();
             if (item < 0) {
-                dialog_help(classes_topic(-item));
+                show_help_topic(classes_topic(-item));
                 continue;
             }
             switch (item) {

@@ -2,19 +2,15 @@
 
 #include "orva/app_state.h"
 #include "orva/document.h"
+#include "orva/entry_dialog.h"
 #include "orva/format_rules.h"
+#include "orva/help_topic.h"
 #include "orva/internal/entry_text.h"
 #include "orva/internal/modal_dialog.h"
 #include "orva/word_lists.h"
 
-#include "toolkit/colours.h"
-#include "toolkit/events.h"
-#include "toolkit/text_field.h"
-#include "toolkit/windows.h"
-
 #include <cstdlib>
 
-using orva_internal::dialog_help;
 using orva_internal::entry_text;
 using orva_internal::ModalDialog;
 
@@ -102,7 +98,7 @@ public:
                 continue;
             }
             if (item < 0) {
-                dialog_help(table_topic(-item));
+                show_help_topic(table_topic(-item));
                 continue;
             }
             if (item >= kFirstColumn && item <= kLastColumn) {
@@ -180,23 +176,14 @@ private:
 
     // The legends at their places, in the dialog's colours and the interface font.
     void draw_labels() {
-        Dialog* d = d_.dialog();
-        Port* caller = port_get();
-        port_set(&d->window.port);
-        ms_hide();
-        win_set_content_colors(&d->window);
-        int fg = 0, bg = 0;
-        colors_get(&fg, &bg);
         for (std::size_t i = 0; i < labels_.size(); ++i) {
             const Label& l = kLabels[i];
             const int16_t column = static_cast<int16_t>(std::abs(l.column));
             const std::string text = l.column < 0 ? code_char_ + labels_[i] : labels_[i];
             const Rect cells{l.row, column, static_cast<int16_t>(l.row + 1),
                              static_cast<int16_t>(column + kLabelWidth)};
-            draw_static_text(cells, kTextInterface, fg, bg, 0, false, text.c_str());
+            draw_dialog_note(d_.dialog(), cells, text.c_str());
         }
-        ms_show();
-        port_set(caller);
     }
 
     void store() {
@@ -237,7 +224,7 @@ private:
         while (!app_failed()) {
             const int item = d.next();
             if (item < 0) {
-                dialog_help(-item == kRowCancel ? "A043" : topic);
+                show_help_topic(-item == kRowCancel ? "A043" : topic);
             } else if (adding && item == kInsertBefore) {
                 d.set_on(kAppend, false);
             } else if (adding && item == kAppend) {

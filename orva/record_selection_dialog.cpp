@@ -5,12 +5,12 @@
 
 #include "orva/app_state.h"
 #include "orva/document.h"
+#include "orva/help_topic.h"
 #include "orva/internal/entry_text.h"
 #include "orva/internal/modal_dialog.h"
 #include "orva/selection_tests.h"
 #include "orva/word_lists.h"
 
-using orva_internal::dialog_help;
 using orva_internal::entry_text;
 using orva_internal::ModalDialog;
 
@@ -99,7 +99,7 @@ public:
         while (!app_failed()) {
             const int item = d_.next();
             if (item < 0) {
-                if (const char* topic = selection_topic(-item)) dialog_help(topic);
+                if (const char* topic = selection_topic(-item)) show_help_topic(topic);
                 continue;
             }
             switch (item) {
@@ -236,7 +236,7 @@ private:
         while (!app_failed()) {
             const int item = d.next();
             if (item < 0) {
-                dialog_help(-item == 8 ? "A043" : "A114");
+                show_help_topic(-item == 8 ? "A043" : "A114");
             } else if (item == 5) {
                 d.set_on(6, false);
             } else if (item == 6) {
@@ -286,7 +286,7 @@ private:
         while (!app_failed()) {
             const int item = d.next();
             if (item < 0) {
-                dialog_help(-item == 6 ? "A043" : "A116");
+                show_help_topic(-item == 6 ? "A043" : "A116");
             } else if (item == 5) {
                 std::optional<TypedTest> t = typed(d);
                 if (!t) return fail(kEditReadError);

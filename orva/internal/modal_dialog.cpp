@@ -1,5 +1,7 @@
 #include "orva/internal/modal_dialog.h"
 
+#include "orva/entry_dialog.h"
+
 #include "toolkit/controls.h"
 #include "toolkit/dialog_template.h"
 #include "toolkit/list_box.h"
@@ -45,12 +47,7 @@ ModalDialog::~ModalDialog() {
 }
 
 bool ModalDialog::open(int rect_entry, int template_entry) {
-    int16_t r[4];
-    if (!str_get_numbers(rect_entry, r, true)) return false;
-    const char* items = str_get(template_entry, true);
-    if (!items) return false;
-    dialog_ = dlg_open(kDialogModal, Rect{r[0], r[1], r[2], r[3]}, nullptr, nullptr, items);
-    str_release(template_entry);
+    dialog_ = open_entry_dialog(rect_entry, template_entry);
     return dialog_ != nullptr;
 }
 
@@ -161,10 +158,6 @@ void ModalDialog::enable(int n, bool enabled) {
     } else {
         dlg_disable_item(dialog_, n);
     }
-}
-
-void dialog_help(const char* topic) {
-    (void)topic;
 }
 
 int ask_question(int rect_entry, std::string_view text0) {

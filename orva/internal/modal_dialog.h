@@ -71,9 +71,6 @@ private:
     bool updated_ = false;
 };
 
-// Shows a help topic of ORVA.HLP for an item of a dialog.
-void dialog_help(const char* topic);
-
 // A question of the toolkit's alert kind from two entries and substitution text 0: the item
 // that answered it, or 0 when it could not be shown.
 int ask_question(int rect_entry, std::string_view text0);

@@ -1,7 +1,6 @@
 // The settings dialogs in the orva program, run headless from the menus: every value of each
-// dialog set by keys and confirmed, then Run hands the document to a stand-in for the analysis
-// program, which keeps the answer file it was given; that file is compared with the one
-// expected. Cancel in every dialog leaves the file as the document was read.
+// dialog set by keys and confirmed, then the document saved; the answer file is compared with
+// the one expected. Cancel in every dialog leaves nothing to save.
 #include "tests/orva/orva_program_util.h"
 
 #include <sstream>
@@ -12,9 +11,6 @@ using namespace orva_test;
 using test_support::read_file;
 
 const fs::path kGolden = fs::path(YX_SOURCE_DIR) / "tests/orva/golden/dialogs";
-
-// A stand-in for an analysis program: it keeps a copy of the answer file it is given.
-constexpr const char* kStandIn = "#!/bin/sh\ncp \"$2\" \"given.ans\"\n";
 
 // A key script built step by step.
 class Script {
@@ -49,12 +45,13 @@ public:
         s_ << "wait 5\nsnap " << name << "\n";
         return *this;
     }
-    // Run: the stand-in is started, and a key brings ORVA back.
-    std::string run() {
-        menu('f', 'r');
-        s_ << "wait 5\nkey space\nwait 5\n";
-        return s_.str();
+    // File, Save, and the description dialog confirmed.
+    std::string save() {
+        menu('f', 's');
+        key("enter");
+        return text();
     }
+    std::string text() const { return s_.str(); }
 
 private:
     std::ostringstream s_;
@@ -62,26 +59,12 @@ private:
 
 class DialogsInOrva : public OrvaRun {
 protected:
-    // orva alone in a directory of its own, so that the stand-ins along PATH are found before
-    // the kivo and qel beside the built program; its data files are found along PATH.
+    // orva started on the answer file IN.ANS with the script.
     Session session(const std::string& answers, const std::string& script) {
-        fs::create_directories(dir_ / "alone");
-        fs::copy_file(kOrva, dir_ / "alone/orva", fs::copy_options::overwrite_existing);
-        fs::create_directories(dir_ / "bin");
-        for (const char* p : {"QEL", "UV", "ZAM", "JO", "KIVO"}) {
-            dir_.write(std::string("bin/") + p, kStandIn);
-            fs::permissions(dir_ / "bin" / p, fs::perms::owner_all);
-        }
-        fs::remove(dir_ / "given.ans");
         dir_.write("IN.ANS", answers);
-        return run({"IN.ANS"}, script,
-                   {"PATH=" + dir_.file("bin") + ":" YX_BIN_DIR ":/usr/bin:/bin"}, "vga",
-                   dir_.file("alone/orva"));
+        return run({"IN.ANS"}, script);
     }
-    std::string given() const {
-        EXPECT_TRUE(fs::exists(dir_ / "given.ans")) << "the program was not run";
-        return test_support::strip_cr(read_file(dir_ / "given.ans"));
-    }
+    std::string saved() const { return test_support::strip_cr(read_file(dir_ / "IN.ANS")); }
 };
 
 TEST_F(DialogsInOrva, CharacterDialogsSetEveryValue) {
@@ -97,9 +80,9 @@ TEST_F(DialogsInOrva, CharacterDialogsSetEveryValue) {
     s.menu('c', 'l').key("alt+n").type("C").key("enter").key("alt+e").key("shift+insert");
     s.type("p").key("down").type("t").key("enter");
     Session r =
-        session("\\id &&4&& Word segments\n\\cseq 0 0\n\\m x\n\\clas V\n\\e a e i o u\n", s.run());
+        session("\\id &&4&& Word segments\n\\cseq 0 0\n\\m x\n\\clas V\n\\e a e i o u\n", s.save());
     EXPECT_EQ(r.status, 0) << r.err << r.out;
-    test_support::expect_golden(given(), kGolden / "characters_in_orva.ans");
+    test_support::expect_golden(saved(), kGolden / "characters_in_orva.ans");
     test_support::expect_golden_picture(snap("sequence.png"), kGolden / "sequence_vga.png");
 }
 
@@ -117,9 +100,9 @@ TEST_F(DialogsInOrva, SelectionAndFormattingDialogsSetEveryValue) {
     s.key("alt+h").retype("#", 1).key("alt+s").snap("formatting").key("enter");
     Session r = session("\\id &&1&& Finder list\n\\ffrm |\n\\f \\w 1 20 3\n"
                         "\\fsel 1\n\\f \\w\n\\rsel\n",
-                        s.run());
+                        s.save());
     EXPECT_EQ(r.status, 0) << r.err << r.out;
-    test_support::expect_golden(given(), kGolden / "selection_in_orva.ans");
+    test_support::expect_golden(saved(), kGolden / "selection_in_orva.ans");
     test_support::expect_golden_picture(snap("records.png"), kGolden / "records_vga.png");
     test_support::expect_golden_picture(snap("formatting.png"), kGolden / "formatting_vga.png");
 }
@@ -128,18 +111,26 @@ TEST_F(DialogsInOrva, WordSelectionSetsEveryValue) {
     Script s;
     s.menu('s', 'w').key("alt+w").key("shift+insert").type("alpha").key("down").type("beta");
     s.key("alt+r").key("alt+l").type("b").key("alt+h").type("t").key("alt+e").key("enter");
-    Session r = session("\\id &&3&& Word list\n\\wsel 1\n", s.run());
+    Session r = session("\\id &&3&& Word list\n\\wsel 1\n", s.save());
     EXPECT_EQ(r.status, 0) << r.err << r.out;
-    test_support::expect_golden(given(), kGolden / "word_selection_in_orva.ans");
+    test_support::expect_golden(saved(), kGolden / "word_selection_in_orva.ans");
+}
+
+TEST_F(DialogsInOrva, ASequenceWithAnElementTwiceIsRefused) {
+    const std::string answers = "\\id &&5&& Reversal\n\\cseq 0 0\n\\m x\n";
+    Script s;
+    s.menu('c', 'c').retype("a b ch a").key("alt+o").snap("duplicate").key("enter");
+    // Back in the dialog: it is left with Cancel, and there is nothing to save.
+    s.key("esc").menu('f', 'x');
+    Session r = session(answers, s.text());
+    EXPECT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(saved(), answers);
+    test_support::expect_golden_picture(snap("duplicate.png"), kGolden / "duplicate_vga.png");
 }
 
 TEST_F(DialogsInOrva, CancelInEveryDialogChangesNothing) {
     const std::string answers = "\\id &&1&& Everything\n\\ffrm |\n\\f \\w 1 20 3\n"
                                 "\\fsel 1\n\\f \\w\n\\rsel\n\\l a\n\\h b\n\\s 0 \\w x\n";
-    Session untouched = session(answers, Script().run());
-    EXPECT_EQ(untouched.status, 0) << untouched.err;
-    const std::string before = given();
-    ASSERT_FALSE(before.empty());
     Script s;
     s.menu('c', 'f').type("X.CHR").key("esc");
     s.menu('c', 'c').type("x x").key("esc");
@@ -149,9 +140,11 @@ TEST_F(DialogsInOrva, CancelInEveryDialogChangesNothing) {
     s.menu('s', 'f').key("alt+e").key("esc");
     s.menu('s', 'w').key("alt+r").key("esc");
     s.menu('r', 'f').key("alt+a").type("\\d").key("enter").key("esc");
-    Session r = session(answers, s.run());
+    // Nothing changed: Exit asks nothing, and the file stays as it was.
+    s.menu('f', 'x');
+    Session r = session(answers, s.text());
     EXPECT_EQ(r.status, 0) << r.err << r.out;
-    EXPECT_EQ(given(), before);
+    EXPECT_EQ(saved(), answers);
 }
 
 } // namespace
