@@ -315,4 +315,14 @@ TEST_F(KivoFaults, ScreenFontsThatCannotBeLoadedGetTheScreenFontMessages) {
     }
 }
 
+TEST_F(KivoFaults, ABackslashInsideAWordIsNoMarker) {
+    // With the default sequence the backslash is a word character: "a\b" is one word of the
+    // definition, and "p\w" starts no record. After a space a backslash begins a marker.
+    put("words.sfm", "\\w x\n\\d a\\b c\n\\d p\\w q\n\\d y \\z\n");
+    Result r = kivo({"-s", "-o", "out.txt", "words.sfm"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(strip_cr(file("out.txt")), "\\w a\\b c\n\\d x\n\n\\w p\\w q\n\\d x\n\n"
+                                         "\\w y \n\\d x\n\n");
+}
+
 } // namespace
