@@ -359,4 +359,20 @@ TEST_F(KivoFaults, APrinterCommandThatFailsIsAWriteError) {
     EXPECT_TRUE(strip_cr(printed.out).starts_with("\\w fruit; tree;wood\n")) << printed.out;
 }
 
+TEST_F(KivoFaults, APrinterDescriptionThatCannotBeUsedIsAnError) {
+    // BAD.PRT exists but is no description: the output BAD: is refused with a message and
+    // asked for again, never written as a plain file named "BAD:".
+    put("BAD.PRT", "not a printer description");
+    Result r = kivo({"-s", "-o", "BAD:", "small.sfm"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.starts_with("Incorrect validity code on printer description file\n"
+                                  "Unable to open output file BAD:\nOutput file? "))
+        << r.err;
+    EXPECT_EQ(files(), (std::vector<std::string>{"BAD.PRT", "small.sfm"}));
+    // Without a description NONE: is a plain file, as before.
+    Result plain = kivo({"-s", "-o", "NONE:", "small.sfm"});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_TRUE(exists("NONE:"));
+}
+
 } // namespace
