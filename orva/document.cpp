@@ -53,6 +53,10 @@ void apply_type_output_format(Document& doc) {
         out.std_format = std_format;
 }
 
+void forget_typeless_output(Document& doc) {
+    if (doc.program_type == 0) doc.out_read = false;
+}
+
 void release_memory() {
     for (int stage = 1; stage <= 4; ++stage)
         tk_low_memory(stage);

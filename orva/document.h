@@ -180,6 +180,10 @@ std::string template_path();
 // the program type of a new document is settled.
 void apply_type_output_format(Document& doc);
 
+// A template that names no program type (as the shipped ORVA.ANT) holds the defaults of every
+// program: its output format is not kept, but goes with the type the document gets.
+void forget_typeless_output(Document& doc);
+
 // Lets go of memory held for reuse (saved screen areas, released strings, the help cache,
 // free heap): stages 1 to 4 of the low-memory procedure. The file commands call it before and
 // after their work.

@@ -1,13 +1,16 @@
 #include "orva/main_loop.h"
 
+#include "orva/about.h"
 #include "orva/app_state.h"
 #include "orva/document.h"
 #include "orva/exit_request.h"
 #include "orva/file_commands.h"
+#include "orva/help_topic.h"
 #include "orva/menus.h"
 #include "orva/program_window.h"
 #include "orva/run.h"
 
+#include "toolkit/dialogs.h"
 #include "toolkit/events.h"
 #include "toolkit/menus.h"
 #include "toolkit/ports.h"
@@ -17,10 +20,35 @@ namespace {
 constexpr uint8_t kAltDown = 0x08; // shift-state bit of Alt
 constexpr int kScanF10 = 0x44;
 
+// The help menu's topics, by item (items 3 and 10 are separators, 11 is About).
+const char* help_menu_topic(int item) {
+    static const char* const kTopics[] = {nullptr, "A096", "A095", nullptr, "A094", "A001",
+                                          "A002",  "A003", "A004", "A005",  nullptr};
+    return item >= 1 && item <= 10 ? kTopics[item] : nullptr;
+}
+
 void file_command(int item) {
     switch (item) {
+    case kItemNew:
+        cmd_new();
+        break;
+    case kItemSaveTemplate:
+        cmd_save_template();
+        break;
+    case kItemOpen:
+        cmd_open();
+        break;
+    case kItemSave:
+        cmd_save();
+        break;
+    case kItemSaveAs:
+        cmd_save_as();
+        break;
     case kItemRun:
         cmd_run();
+        break;
+    case kItemShell:
+        cmd_shell();
         break;
     case kItemExit:
         cmd_exit();
@@ -52,6 +80,13 @@ void dispatch_command(int menu, int item) {
     case kMenuProgram:
         if (item >= 1 && item <= 5) choose_program_window(item);
         break;
+    case kMenuHelp:
+        if (item == 11) {
+            about_box();
+        } else if (const char* topic = help_menu_topic(item)) {
+            show_help_topic(topic);
+        }
+        break;
     default:
         // The settings dialogs of the other menus come with their own modules.
         break;
@@ -74,19 +109,30 @@ void main_loop() {
         } else {
             menu_disable_item(kMenuFile, kItemSave);
         }
+        if (the_doc.field_order_changed && the_doc.program_type == 5) {
+            program_window_refresh_fields();
+            the_doc.field_order_changed = false;
+        }
 
         Event e;
         bool to_menus = false;
         if (ev_get(&e, kEvMaskAll)) {
             if (is_f10(e)) {
                 to_menus = true;
-            } else if (program_window_open && program_window_event(e)) {
+            } else if (program_window_open && dlg_offer_event(e)) {
+                Dialog* window = nullptr;
+                int item = 0;
+                if (dlg_help_pending(&window, &item)) {
+                    program_window_help(item);
+                } else if (dlg_handle_event(e, &window, &item) && item > 0) {
+                    program_window_item(item);
+                }
                 continue;
             } else {
                 to_menus = wants_menus(e);
             }
         } else {
-            if (program_window_open) program_window_event(e);
+            if (program_window_open) dlg_offer_event(e);
             const bool alt = (kb_shift_state() & kAltDown) != 0;
             if (!alt && !program_window_open) {
                 alt_armed = true;

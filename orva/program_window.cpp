@@ -6,6 +6,8 @@ void close_program_window() {}
 
 void choose_program_window(int) {}
 
-bool program_window_event(const Event&) {
-    return false;
-}
+void program_window_refresh_fields() {}
+
+void program_window_item(int) {}
+
+void program_window_help(int) {}

@@ -2,10 +2,15 @@
 
 #include "orva/alerts.h"
 #include "orva/ans_write.h"
+#include "orva/app_state.h"
+#include "orva/entry_dialog.h"
+#include "orva/help_topic.h"
+#include "orva/internal/entry_text.h"
 #include "orva/program_window.h"
 
 #include "platform/dos/temp_file.h"
 #include "toolkit/startup.h"
+#include "toolkit/strings.h"
 #include "toolkit/windows.h"
 
 namespace {
@@ -54,6 +59,39 @@ void cmd_run() {
     tk_shell(nullptr, argv, true);
     answers.remove();
     // The screen came back cleared: the saved images under windows no longer match it.
+    win_discard_saves();
+    open_program_window();
+}
+
+void cmd_shell() {
+    release_memory();
+    Dialog* d = open_entry_dialog(127, 128);
+    if (!d) return;
+    // While the document has unsaved changes the dialog says so, in the area of entry 129.
+    int16_t area[4] = {0, 0, 0, 0};
+    const std::string note = orva_internal::entry_text(130);
+    const bool show_note = the_doc.doc_changed && !note.empty() && str_get_numbers(129, area, true);
+    bool go = false;
+    while (!app_failed()) {
+        const int item = dlg_next(nullptr);
+        if (item == 0 && show_note) {
+            draw_dialog_note(d, Rect{area[0], area[1], area[2], area[3]}, note.c_str());
+        } else if (item == -1) {
+            show_help_topic("A065");
+        } else if (item == -2) {
+            show_help_topic("A043");
+        } else if (item == 1 || item == 2) {
+            go = item == 1;
+            break;
+        }
+    }
+    dlg_destroy(d);
+    if (!go) return;
+    const char* message = str_get(131, true);
+    if (!message) return;
+    release_memory();
+    tk_shell(message, {}, false);
+    str_release(131);
     win_discard_saves();
     open_program_window();
 }

@@ -18,3 +18,6 @@ std::vector<std::string> run_arguments(const Document& doc, const std::string& a
 // screen, runs the program on it and waits, then comes back and removes the file. The
 // document's changed mark stays as it was.
 void cmd_run();
+
+// File menu, Run a command: a question, then the command processor in text mode.
+void cmd_shell();

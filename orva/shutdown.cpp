@@ -2,6 +2,7 @@
 
 #include "orva/app_state.h"
 #include "orva/exit_report.h"
+#include "orva/help_topic.h"
 #include "orva/menus.h"
 
 #include "toolkit/events.h"
@@ -16,6 +17,7 @@
 Session session;
 
 int shut_down() {
+    close_help();
     free_menus();
     // A run that ends on a failure says so, in the report and in its exit status. The report
     // comes while the input layer still takes mouse buttons; before the screen is up its codes

@@ -1,5 +1,6 @@
 #include "orva/startup.h"
 
+#include "orva/alerts.h"
 #include "orva/ans_read.h"
 #include "orva/app_state.h"
 #include "orva/command_line.h"
@@ -16,7 +17,10 @@
 #include "platform/dos/console.h"
 #include "platform/dos/streams.h"
 #include "platform/host/screen.h"
+#include "toolkit/dialogs.h"
 #include "toolkit/events.h"
+#include "toolkit/file_dialog.h"
+#include "toolkit/help_viewer.h"
 #include "toolkit/menus.h"
 #include "toolkit/startup.h"
 #include "toolkit/strings.h"
@@ -64,15 +68,19 @@ void report_font_failure(const CommandLine& line) {
 // Set when the answer file of the command line (or the template) could not be read.
 bool g_first_read_failed = false;
 
-// Start-up steps 6 to 11: the menus, the first document and the program window. False when
-// ORVA cannot go on (the shut-down follows).
+} // namespace
+
 bool start_session(const CommandLine& line, bool running_allowed) {
     if (!menu_bar_start()) {
         app_error = 1004;
         return false;
     }
     win_system_init(line.screen_save_limit);
+    dlg_system_init();
+    fsel_init();
+    help_init();
     help_available = false;
+    use_toolkit_alerts();
     if (!build_menus()) {
         app_error = 1005;
         return false;
@@ -98,6 +106,8 @@ bool start_session(const CommandLine& line, bool running_allowed) {
     } else if (!ans_read(the_doc, template_path())) {
         g_first_read_failed = true;
         return false;
+    } else {
+        forget_typeless_output(the_doc);
     }
     str_purge();
     if (the_doc.program_type == 0) the_doc.program_type = 1;
@@ -105,8 +115,6 @@ bool start_session(const CommandLine& line, bool running_allowed) {
     open_program_window();
     return true;
 }
-
-} // namespace
 
 int orva_main(int argc, char** argv) {
     screen::start();

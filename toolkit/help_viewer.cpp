@@ -449,7 +449,9 @@ void close_window() {
         lb_free(g.list);
         g.list = nullptr;
     }
+    // The page goes, and with it its links: the next window starts without a current one.
     g.page = HelpPage{};
+    g.current_link = -1;
     dlg_destroy(g.dialog);
     g.dialog = nullptr;
     g.window = nullptr;

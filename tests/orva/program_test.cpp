@@ -23,6 +23,23 @@ TEST_F(OrvaRun, StartsInANewDirectoryAndEndsOnTheExitRequest) {
     test_support::expect_golden_picture(snap("file.png"), kGolden / "file_menu_vga.png");
 }
 
+TEST_F(OrvaRun, TheMenusOpenByF10AltWithALetterATapOfAltAndAClick) {
+    // F10 or a tap of Alt alone selects the first title; Down opens its menu as Alt+F does.
+    for (const char* keys : {"key f10\n", "hold alt\nwait 2\nrelease alt\n"}) {
+        SCOPED_TRACE(keys);
+        Session s = run({}, std::string("wait 5\n") + keys +
+                                "wait 2\nkey down\nwait 5\nsnap file\nkey esc\nkey esc\nwait 3\n");
+        EXPECT_EQ(s.status, 0) << s.err;
+        test_support::expect_golden_picture(snap("file.png"), kGolden / "file_menu_vga.png");
+    }
+    // A click on a title opens its menu; a click below the bar does not.
+    Session s = run({}, "wait 5\nclick left 300 200\nwait 3\nsnap below\nclick left 30 5\nwait 5\n"
+                        "snap click\nkey esc\nwait 3\n");
+    EXPECT_EQ(s.status, 0) << s.err;
+    test_support::expect_golden_picture(snap("below.png"), kGolden / "start_vga.png");
+    test_support::expect_golden_picture(snap("click.png"), kGolden / "file_menu_click.png");
+}
+
 struct StartCase {
     const char* what;
     std::vector<std::string> env;
@@ -170,6 +187,46 @@ TEST_F(OrvaRun, AnAllocationThatFailsForGoodEndsWithTheExitReport) {
     EXPECT_GT(n, 5);
 }
 
+TEST_F(OrvaRun, AnAllocationThatFailsWhileFilesAreWrittenDamagesNone) {
+    // A session that writes the template and saves the document under a new name, with every
+    // allocation from the n-th on failing: each file is either not written or whole, the one
+    // read stays as it was, and nothing else is left in the directory.
+    const std::string original = read_file(YX_SOURCE_DIR "/examples/hdi.ans");
+    const std::string script = "wait 5\nkey alt+f\nwait 2\nkey t\nwait 20\nkey alt+w\nwait 30\n"
+                               "key alt+f\nwait 2\nkey a\nwait 20\ntype \"COPY\"\nkey enter\n"
+                               "wait 30\nkey enter\nwait 30\n";
+    dir_.write("DICT.ANS", original);
+    Session whole = run({"DICT.ANS"}, script);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::string templ = read_file(dir_ / "ORVA.ANT"), copy = read_file(dir_ / "COPY.ANS");
+    ASSERT_FALSE(templ.empty());
+    ASSERT_FALSE(copy.empty());
+    int n = 1;
+    for (;; ++n) {
+        SCOPED_TRACE("allocations failing from " + std::to_string(n));
+        fs::remove(dir_ / "ORVA.ANT");
+        fs::remove(dir_ / "COPY.ANS");
+        Session s = run({"DICT.ANS"}, script, {"YX_HEAP_FAIL=" + std::to_string(n) + "-"});
+        EXPECT_EQ(read_file(dir_ / "DICT.ANS"), original);
+        if (dir_.exists("ORVA.ANT")) {
+            EXPECT_EQ(read_file(dir_ / "ORVA.ANT"), templ);
+        }
+        if (dir_.exists("COPY.ANS")) {
+            EXPECT_EQ(read_file(dir_ / "COPY.ANS"), copy);
+        }
+        for (const auto& entry : fs::directory_iterator(dir_.path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "DICT.ANS" || name == "ORVA.ANT" || name == "COPY.ANS" ||
+                        name == "script" || name == "snaps")
+                << name << " left behind";
+        }
+        if (s.status == 0) break;
+        EXPECT_EQ(s.status, s.status == 101 || s.status == 102 ? s.status : 255);
+        ASSERT_LT(n, 3000) << "the session never got through";
+    }
+    EXPECT_TRUE(dir_.exists("COPY.ANS"));
+}
+
 TEST_F(OrvaRun, AllocationsThatFailAndThenSucceedGoThroughTheLowMemoryStages) {
     // k failures in a row take the retries through low-memory stages 1 to k; the allocation
     // then succeeds and the session is as without failures.
@@ -189,6 +246,54 @@ TEST_F(OrvaRun, AllocationsThatFailAndThenSucceedGoThroughTheLowMemoryStages) {
             EXPECT_EQ(read_file(snap("file.png")), expected);
         }
     }
+}
+
+TEST_F(OrvaRun, InstalledWithItsDataFilesItStartsFromTheShippedTemplate) {
+    // The shipped template is ORVA's defaults, written by ORVA's own writer with every field.
+    EXPECT_EQ(test_support::strip_cr(read_file(YX_BIN_DIR "/ORVA.ANT")),
+              read_file(kGolden / "ORVA.ANT"));
+    test_support::Program install{
+        .argv = {"cmake", "--install", YX_BIN_DIR "/..", "--prefix", dir_.file("inst")}};
+    ASSERT_EQ(test_support::run(install).status, 0);
+    for (const char* f : {"orva", "ORVA.STR", "ORVA.HLP", "ORVA.COL", "CHARS.RSC", "ORVA.ANT"})
+        EXPECT_TRUE(dir_.exists(std::string("inst/bin/") + f)) << f;
+    // In a directory of its own it opens with the shipped defaults, for QEL: Save as writes
+    // them at once.
+    Session s = run({},
+                    "wait 5\nkey alt+f\nwait 2\nkey a\nwait 20\ntype \"DEFAULTS\"\nkey enter\n"
+                    "wait 30\nkey enter\nwait 30\n",
+                    {"YX_DRIVES=D=" + dir_.path().string(), "PATH=/usr/bin:/bin"}, "vga",
+                    dir_.file("inst/bin/orva"));
+    EXPECT_EQ(s.status, 0) << s.err;
+    test_support::expect_golden_file(dir_ / "DEFAULTS.ANS", kGolden / "sessions/new_defaults.ans");
+}
+
+TEST_F(OrvaRun, TheHelpMenuShowsItsTopics) {
+    Session s = run({}, "wait 5\nkey alt+h\nwait 2\nkey g\nwait 30\nsnap topic\nkey esc\nwait "
+                        "20\nkey alt+h\nwait 2\nkey s\nwait 30\nsnap options\nkey esc\nwait 20\n");
+    EXPECT_EQ(s.status, 0) << s.err;
+    test_support::expect_golden_picture(snap("topic.png"), kGolden / "help_getting_started.png");
+    test_support::expect_golden_picture(snap("options.png"), kGolden / "help_starting_orva.png");
+}
+
+TEST_F(OrvaRun, InATerminalOnATextMachine) {
+    // The terminal presenter: the menu bar in character cells, Esc and a letter as Alt with it.
+    test_support::Child orva({.argv = {kOrva},
+                              .env = {"YX_DISPLAY=tty", "YX_MACHINE=mda"},
+                              .cwd = dir_.path(),
+                              .terminal = test_support::Terminal{}});
+    ASSERT_TRUE(orva.started());
+    auto shows = [&](const char* text) {
+        return orva.wait_until([&] { return orva.shown_so_far().find(text) != std::string::npos; });
+    };
+    // The hot-key letters are drawn apart (in another attribute): parts of the titles are looked
+    // for.
+    ASSERT_TRUE(shows("election")) << orva.shown_so_far();
+    orva.type("\x1b"
+              "f");
+    ASSERT_TRUE(shows("emplate")) << orva.shown_so_far();
+    orva.type("x");
+    EXPECT_EQ(orva.finish().status, 0);
 }
 
 } // namespace

@@ -150,6 +150,17 @@ TEST_F(OrvaRun, RunHandsEachProgramATemporaryAnswerFileOfItsOwn) {
     }
 }
 
+TEST_F(OrvaRun, AProgramThatIsNotThereIsSaidSo) {
+    dir_.write("IN.ANS", "\\id &&2&& Words\n");
+    Session s = run({"IN.ANS"}, "wait 5\nkey alt+f\nwait 2\nkey r\nwait 5\nkey space\nwait 5\n",
+                    {"PATH=/usr/bin:/bin"});
+    EXPECT_EQ(s.status, 0) << s.err;
+    EXPECT_NE(s.out.find("UV: no such program beside the programs or along PATH.\n"
+                         "Press any key to return to ORVA.\n"),
+              std::string::npos)
+        << s.out;
+}
+
 TEST_F(OrvaRun, ExecLogShowsTheArgumentVector) {
     fs::create_directories(dir_ / "tmp");
     Session s = run({(kExamples / "hdi.ans").string()},
