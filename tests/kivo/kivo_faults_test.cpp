@@ -315,4 +315,64 @@ TEST_F(KivoFaults, ScreenFontsThatCannotBeLoadedGetTheScreenFontMessages) {
     }
 }
 
+TEST_F(KivoFaults, ABackslashInsideAWordIsNoMarker) {
+    // With the default sequence the backslash is a word character: "a\b" is one word of the
+    // definition, and "p\w" starts no record. After a space a backslash begins a marker.
+    put("words.sfm", "\\w x\n\\d a\\b c\n\\d p\\w q\n\\d y \\z\n");
+    Result r = kivo({"-s", "-o", "out.txt", "words.sfm"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(strip_cr(file("out.txt")), "\\w a\\b c\n\\d x\n\n\\w p\\w q\n\\d x\n\n"
+                                         "\\w y \n\\d x\n\n");
+}
+
+TEST_F(KivoFaults, APrinterCommandThatFailsIsAWriteError) {
+    // A command that stops reading (true, before a long output has gone through the pipe) and
+    // one that ends with status 1 (false): a message and status 1, not a silent SIGPIPE or a
+    // success. Output 2 on the printer is checked at the end of the run. A command that prints
+    // the job (cat, to standard output here) is a success.
+    std::string many;
+    char record[64];
+    for (int i = 0; i < 20000; ++i) {
+        std::snprintf(record, sizeof record, "\\w w%05d\n\\d d%05d\n\n", i, i);
+        many += record;
+    }
+    put("many.sfm", many);
+    put("two.ans", "\\out 1 two.txt \\w \\c \\r 79 0 0 0 0\n\\out 1 PRN \\w \\c \\r 79 0 0 0 0\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string printer;
+        int status;
+        std::string said;
+    } cases[] = {
+        {{"-s", "-o", "PRN", "many.sfm"}, "|true", 1, "Error writing output file PRN\n"},
+        {{"-s", "-o", "PRN", "small.sfm"}, "|false", 1, "Error writing output file PRN\n"},
+        {{"-s", "-a", "two.ans", "small.sfm"}, "|false", 1, "Error writing to the printer\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printer + " " + c.args.back());
+        Result r = kivo(c.args, "", {"YX_PRINTER=" + c.printer});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.said);
+    }
+    Result printed = kivo({"-s", "-o", "PRN", "small.sfm"}, "", {"YX_PRINTER=|cat"});
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_TRUE(strip_cr(printed.out).starts_with("\\w fruit; tree;wood\n")) << printed.out;
+}
+
+TEST_F(KivoFaults, APrinterDescriptionThatCannotBeUsedIsAnError) {
+    // BAD.PRT exists but is no description: the output BAD: is refused with a message and
+    // asked for again, never written as a plain file named "BAD:".
+    put("BAD.PRT", "not a printer description");
+    Result r = kivo({"-s", "-o", "BAD:", "small.sfm"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.starts_with("Incorrect validity code on printer description file\n"
+                                  "Unable to open output file BAD:\nOutput file? "))
+        << r.err;
+    EXPECT_EQ(files(), (std::vector<std::string>{"BAD.PRT", "small.sfm"}));
+    // Without a description NONE: is a plain file, as before.
+    Result plain = kivo({"-s", "-o", "NONE:", "small.sfm"});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_TRUE(exists("NONE:"));
+}
+
 } // namespace
