@@ -45,6 +45,18 @@ Result run_in(const fs::path& dir, std::vector<std::string> argv, const std::str
 
 const std::string kKivo = YX_BIN_DIR "/kivo";
 
+// `count` records "\w wNNNNN", "\d dNNNNN" and a blank line: 24 bytes each when reversed and
+// written with CR LF.
+std::string numbered_records(int count) {
+    std::string dict;
+    char record[64];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(record, sizeof record, "\\w w%05d\n\\d d%05d\n\n", i, i);
+        dict += record;
+    }
+    return dict;
+}
+
 // A scratch directory with the small dictionary.
 class KivoFaults : public testing::Test {
 protected:
@@ -95,13 +107,7 @@ TEST_F(KivoFaults, FullDiskWithoutANextFileKeepsTheOldFileWhole) {
 TEST_F(KivoFaults, FreeSpaceIsTheExactFigure) {
     // 4150 records of 24 bytes on the disk each: 99,600 bytes fit in 100,000 free, which
     // counted in whole 32 KB clusters would be 98,304.
-    std::string dict;
-    char record[64];
-    for (int i = 0; i < 4150; ++i) {
-        std::snprintf(record, sizeof record, "\\w w%05d\n\\d d%05d\n\n", i, i);
-        dict += record;
-    }
-    put("many.sfm", dict);
+    put("many.sfm", numbered_records(4150));
     fs::create_directories(dir_ / "d");
     Result r = kivo({"-s", "-o", "D:out.txt", "many.sfm"}, "",
                     {"YX_DRIVES=C=/;D=" + dir_.path().string() + "/d,free=100000"});
@@ -330,13 +336,7 @@ TEST_F(KivoFaults, APrinterCommandThatFailsIsAWriteError) {
     // one that ends with status 1 (false): a message and status 1, not a silent SIGPIPE or a
     // success. Output 2 on the printer is checked at the end of the run. A command that prints
     // the job (cat, to standard output here) is a success.
-    std::string many;
-    char record[64];
-    for (int i = 0; i < 20000; ++i) {
-        std::snprintf(record, sizeof record, "\\w w%05d\n\\d d%05d\n\n", i, i);
-        many += record;
-    }
-    put("many.sfm", many);
+    put("many.sfm", numbered_records(20000));
     put("two.ans", "\\out 1 two.txt \\w \\c \\r 79 0 0 0 0\n\\out 1 PRN \\w \\c \\r 79 0 0 0 0\n");
     struct Case {
         std::vector<std::string> args;
