@@ -14,6 +14,7 @@
 
 #include <array>
 
+using orva_internal::dialog_failed;
 using orva_internal::entry_text;
 using orva_internal::ModalDialog;
 
@@ -37,34 +38,23 @@ constexpr int kClassesOpenError = 1038, kClassesListError = 1064;
 
 constexpr const char* kCancelTopic = "A043";
 
-bool fail(int code) {
-    app_error = code;
-    return false;
-}
-
-// The text of a field without the blanks around it.
-std::string trimmed(const std::string& text) {
-    const std::size_t b = text.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    return text.substr(b, text.find_last_not_of(" \t\r\n") - b + 1);
-}
-
 } // namespace
 
 // ---- Font file ----
 
 bool edit_font_file() {
     ModalDialog d;
-    if (!d.open(kFontRect, kFontTemplate)) return fail(kFontOpenError);
-    if (the_doc.font_file && !d.set_text(1, *the_doc.font_file)) return fail(kFontFillError);
+    if (!d.open(kFontRect, kFontTemplate)) return dialog_failed(kFontOpenError);
+    if (the_doc.font_file && !d.set_text(1, *the_doc.font_file))
+        return dialog_failed(kFontFillError);
     while (!app_failed()) {
         const int item = d.next();
         if (item < 0) {
             show_help_topic(-item == 3 ? kCancelTopic : "A074");
         } else if (item == 2) {
             std::optional<std::string> name = d.text(1);
-            if (!name) return fail(kFontFillError);
-            const std::string typed = trimmed(*name);
+            if (!name) return dialog_failed(kFontFillError);
+            const std::string typed(trimmed(*name));
             if (typed.empty()) {
                 the_doc.font_file.reset();
             } else {
@@ -79,7 +69,7 @@ bool edit_font_file() {
             const char* browse = str_get(kFontBrowseTemplate, true);
             std::optional<std::string> chosen = filedlg_open(browse, "*.FNT", nullptr);
             if (browse) str_release(kFontBrowseTemplate);
-            if (chosen && !d.set_text(1, *chosen)) return fail(kFontBrowseError);
+            if (chosen && !d.set_text(1, *chosen)) return dialog_failed(kFontBrowseError);
         }
     }
     return false;
@@ -127,13 +117,14 @@ bool tell_sequence_problem(const SequenceProblem& p) {
 
 bool edit_collating_sequence() {
     ModalDialog d;
-    if (!d.open(kSequenceRect, kSequenceTemplate)) return fail(kSequenceOpenError);
+    if (!d.open(kSequenceRect, kSequenceTemplate)) return dialog_failed(kSequenceOpenError);
     const WordList* lists[4] = {&the_doc.cseq_main, &the_doc.cseq_secondary, &the_doc.cseq_ignore,
                                 &the_doc.cseq_break};
     for (int i = 0; i < 4; ++i) {
-        if (!d.set_text(i + 1, join_words(*lists[i]))) return fail(kSequenceFillError);
+        if (!d.set_text(i + 1, join_words(*lists[i]))) return dialog_failed(kSequenceFillError);
     }
-    if (!d.set_text(5, std::string(1, the_doc.cseq_equiv_char))) return fail(kSequenceFillError);
+    if (!d.set_text(5, std::string(1, the_doc.cseq_equiv_char)))
+        return dialog_failed(kSequenceFillError);
     the_doc.cseq_case_equal ? d.choose(6, 7) : d.choose(7, 6);
     the_doc.cseq_right_to_left ? d.choose(9, 8) : d.choose(8, 9);
 
@@ -148,9 +139,9 @@ bool edit_collating_sequence() {
             d.set_on(7, false);
             // Case equal: of a letter given in both cases the capital goes.
             std::optional<std::string> main = d.text(1);
-            if (!main) return fail(kSequenceReadError);
+            if (!main) return dialog_failed(kSequenceReadError);
             if (!d.set_text(1, join_words(drop_capitals(split_words(*main)))))
-                return fail(kSequenceReadError);
+                return dialog_failed(kSequenceReadError);
             break;
         }
         case 7:
@@ -167,12 +158,12 @@ bool edit_collating_sequence() {
             WordList* parts[4] = {&s.main, &s.secondary, &s.ignore, &s.breaks};
             for (int i = 0; i < 4; ++i) {
                 std::optional<std::string> t = d.text(i + 1);
-                if (!t) return fail(kSequenceReadError);
+                if (!t) return dialog_failed(kSequenceReadError);
                 *parts[i] = split_words(*t);
             }
             std::optional<std::string> equiv = d.text(5);
-            if (!equiv) return fail(kSequenceReadError);
-            const std::string e = trimmed(*equiv);
+            if (!equiv) return dialog_failed(kSequenceReadError);
+            const std::string_view e = trimmed(*equiv);
             s.equiv_char = e.empty() ? '=' : e[0];
             s.case_equal = d.on(6);
             const SequenceProblem p = check_collating_sequence(s);
@@ -204,10 +195,10 @@ bool edit_collating_sequence() {
 bool edit_match_characters() {
     static constexpr std::array<char, 6> kDefaults = {'#', '*', '|', '@', ']', '>'};
     ModalDialog d;
-    if (!d.open(kMatchRect, kMatchTemplate)) return fail(kMatchOpenError);
+    if (!d.open(kMatchRect, kMatchTemplate)) return dialog_failed(kMatchOpenError);
     for (int k = 0; k < 6; ++k) {
         if (!d.set_text(k + 1, std::string(1, the_doc.match_chars[k])))
-            return fail(kMatchFillError);
+            return dialog_failed(kMatchFillError);
     }
     while (!app_failed()) {
         const int item = d.next();
@@ -217,9 +208,9 @@ bool edit_match_characters() {
             std::array<char, 6> chars = kDefaults;
             for (int k = 0; k < 6; ++k) {
                 std::optional<std::string> t = d.text(k + 1);
-                if (!t) return fail(kMatchReadError);
+                if (!t) return dialog_failed(kMatchReadError);
                 // A character of the field; blanks would not survive the answer file.
-                const std::string c = trimmed(*t);
+                const std::string_view c = trimmed(*t);
                 if (!c.empty()) chars[k] = c[0];
             }
             the_doc.match_chars = chars;
@@ -284,7 +275,7 @@ std::optional<NewClass> ask_class_letter(const std::vector<CharClass>& classes, 
         } else if (item == 5) {
             std::optional<std::string> t = d.text(1);
             if (!t) return std::nullopt;
-            const std::string letter = trimmed(*t);
+            const std::string_view letter = trimmed(*t);
             if (letter.empty()) return NewClass{};
             return NewClass{letter[0], d.on(3)};
         } else if (item == 6) {
@@ -299,9 +290,9 @@ public:
     explicit ClassesDialog(std::vector<CharClass> classes) : classes_(std::move(classes)) {}
 
     bool run() {
-        if (!d_.open(kClassesRect, kClassesTemplate)) return fail(kClassesOpenError);
+        if (!d_.open(kClassesRect, kClassesTemplate)) return dialog_failed(kClassesOpenError);
         current_ = classes_.empty() ? 0 : 1;
-        if (!show_classes()) return fail(kClassesListError);
+        if (!show_classes()) return dialog_failed(kClassesListError);
         enable_lists();
         while (!app_failed()) {
             const int item = d_.next();
@@ -311,20 +302,20 @@ public:
             }
             switch (item) {
             case 1:
-                if (!choose_class(d_.selected(1))) return fail(kClassesListError);
+                if (!choose_class(d_.selected(1))) return dialog_failed(kClassesListError);
                 break;
             case 4:
-                if (!store_elements()) return fail(kClassesListError);
+                if (!store_elements()) return dialog_failed(kClassesListError);
                 the_doc.classes = std::move(classes_);
                 the_doc.doc_changed = true;
                 return true;
             case 5:
                 return true;
             case 6:
-                if (!add_class()) return fail(kClassesListError);
+                if (!add_class()) return dialog_failed(kClassesListError);
                 break;
             case 7:
-                if (!delete_class()) return fail(kClassesListError);
+                if (!delete_class()) return dialog_failed(kClassesListError);
                 break;
             default:
                 break;

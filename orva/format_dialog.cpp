@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 
+using orva_internal::dialog_failed;
 using orva_internal::entry_text;
 using orva_internal::ModalDialog;
 
@@ -52,11 +53,6 @@ constexpr Label kLabels[] = {
 };
 constexpr int16_t kLabelWidth = 24;
 
-bool fail(int code) {
-    app_error = code;
-    return false;
-}
-
 const char* table_topic(int item) {
     switch (item) {
     case kCodeChar:
@@ -86,11 +82,11 @@ public:
     }
 
     bool run() {
-        if (!d_.open(kTableRect, kTableTemplate)) return fail(kOpenError);
-        if (!d_.set_text(kCodeChar, std::string(1, code_char_))) return fail(kTableError);
+        if (!d_.open(kTableRect, kTableTemplate)) return dialog_failed(kOpenError);
+        if (!d_.set_text(kCodeChar, std::string(1, code_char_))) return dialog_failed(kTableError);
         d_.set_on(kAlsoSelect, true);
         current_ = records_.empty() ? 0 : 1;
-        if (!show_table()) return fail(kTableError);
+        if (!show_table()) return dialog_failed(kTableError);
         while (!app_failed()) {
             const int item = d_.next();
             if (item == 0) {
@@ -102,12 +98,14 @@ public:
                 continue;
             }
             if (item >= kFirstColumn && item <= kLastColumn) {
-                align(item);
+                // A row chosen in any column is chosen in all six.
+                if (const int line = d_.align_lists(item, kFirstColumn, kLastColumn))
+                    current_ = line;
                 continue;
             }
             switch (item) {
             case kCodeChar:
-                if (!code_char_typed()) return fail(kTableError);
+                if (!code_char_typed()) return dialog_failed(kTableError);
                 break;
             case kOk:
                 store();
@@ -116,12 +114,12 @@ public:
                 return true;
             case kAddRow:
                 if (!run_row_dialog(true)) return false;
-                if (!show_table()) return fail(kTableError);
+                if (!show_table()) return dialog_failed(kTableError);
                 break;
             case kEditRow:
                 if (!current_) break;
                 if (!run_row_dialog(false)) return false;
-                if (!show_table()) return fail(kTableError);
+                if (!show_table()) return dialog_failed(kTableError);
                 break;
             case kDeleteRow:
                 if (!delete_row()) return false;
@@ -152,16 +150,6 @@ private:
         d_.enable(kDeleteRow, any);
         d_.enable(kEditRow, any);
         return true;
-    }
-
-    void align(int column) {
-        const int line = d_.selected(column);
-        if (line < 1) return;
-        current_ = line;
-        const int row = d_.selected_row(column);
-        for (int n = kFirstColumn; n <= kLastColumn; ++n) {
-            if (n != column) d_.select(n, line, row);
-        }
     }
 
     bool code_char_typed() {
@@ -203,7 +191,7 @@ private:
     bool run_row_dialog(bool adding) {
         ModalDialog d;
         if (!d.open(adding ? kAddRect : kEditRect, adding ? kAddTemplate : kEditTemplate))
-            return fail(adding ? kAddFillError : kOpenError);
+            return dialog_failed(adding ? kAddFillError : kOpenError);
         if (adding) {
             if (records_.empty()) d.enable(kInsertBefore, false);
             d.choose(kAppend, kInsertBefore);
@@ -211,13 +199,13 @@ private:
             if (!records_.empty()) {
                 const RowCells last = row_cells(records_.back(), words_);
                 for (int f = 2; f <= 4; ++f) {
-                    if (!d.set_text(f, last[f - 1])) return fail(kAddFillError);
+                    if (!d.set_text(f, last[f - 1])) return dialog_failed(kAddFillError);
                 }
             }
         } else {
             const RowCells cells = row_cells(records_[current_ - 1], words_);
             for (int f = 1; f <= 6; ++f) {
-                if (!d.set_text(f, cells[f - 1])) return fail(kTableError);
+                if (!d.set_text(f, cells[f - 1])) return dialog_failed(kTableError);
             }
         }
         const char* topic = adding ? "A120" : "A122";
@@ -233,7 +221,7 @@ private:
                 RowCells cells;
                 for (int f = 1; f <= 6; ++f) {
                     std::optional<std::string> t = d.text(f);
-                    if (!t) return fail(kTableError);
+                    if (!t) return dialog_failed(kTableError);
                     cells[f - 1] = *t;
                 }
                 std::optional<FormatRecord> r = record_from_cells(cells, words_);
@@ -261,12 +249,12 @@ private:
             if (!cell.empty()) values.push_back(cell);
         }
         const int answer = orva_internal::ask_question(kDeleteQuestion, join_words(values));
-        if (answer == 0) return fail(kTableError);
+        if (answer == 0) return dialog_failed(kTableError);
         if (answer != 2) return true;
         records_.erase(records_.begin() + (current_ - 1));
         if (current_ > static_cast<int>(records_.size()))
             current_ = static_cast<int>(records_.size());
-        if (!show_table()) return fail(kTableError);
+        if (!show_table()) return dialog_failed(kTableError);
         return true;
     }
 

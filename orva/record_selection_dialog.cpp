@@ -11,6 +11,7 @@
 #include "orva/selection_tests.h"
 #include "orva/word_lists.h"
 
+using orva_internal::dialog_failed;
 using orva_internal::entry_text;
 using orva_internal::ModalDialog;
 
@@ -39,11 +40,6 @@ enum : int {
     kEdit = 13,
     kAllRecords = 14,
 };
-
-bool fail(int code) {
-    app_error = code;
-    return false;
-}
 
 const char* selection_topic(int item) {
     switch (item) {
@@ -89,13 +85,13 @@ public:
 
     bool run() {
         for (const std::string& w : words_) {
-            if (w.empty()) return fail(kSetUpError);
+            if (w.empty()) return dialog_failed(kSetUpError);
         }
         s_ = rows_from_tests(the_doc.rsel_tests, words_);
         if (!dlg_set_params(the_doc.input_levels[0].marker.c_str(), "", "", "") ||
             !d_.open(kSelectionRect, kSelectionTemplate))
-            return fail(kOpenError);
-        if (!set_up()) return fail(kSetUpError);
+            return dialog_failed(kOpenError);
+        if (!set_up()) return dialog_failed(kSetUpError);
         while (!app_failed()) {
             const int item = d_.next();
             if (item < 0) {
@@ -106,11 +102,12 @@ public:
             case kWords:
             case kTexts:
             case kMarkers:
-                align(item);
+                // The three columns stay aligned on the row chosen in one of them.
+                if (const int line = d_.align_lists(item, kWords, kMarkers)) current_ = line;
                 break;
             case kLow:
             case kHigh:
-                if (!range_edited(item)) return fail(kStoreError);
+                if (!range_edited(item)) return dialog_failed(kStoreError);
                 break;
             case kOk:
                 return store();
@@ -167,17 +164,6 @@ private:
         return true;
     }
 
-    // A line chosen in one column: the others select it too, on the same visible row.
-    void align(int list) {
-        const int line = d_.selected(list);
-        if (line < 1) return;
-        current_ = line;
-        const int row = d_.selected_row(list);
-        for (int n = kWords; n <= kMarkers; ++n) {
-            if (n != list) d_.select(n, line, row);
-        }
-    }
-
     // The key field is in use while the lowest or the highest record is given.
     bool range_edited(int item) {
         std::optional<std::string> edited = d_.text(item);
@@ -195,7 +181,7 @@ private:
 
     bool store() {
         std::optional<std::string> low = d_.text(kLow), high = d_.text(kHigh), key = d_.text(kKey);
-        if (!low || !high || !key) return fail(kStoreError);
+        if (!low || !high || !key) return dialog_failed(kStoreError);
         the_doc.rsel_low = std::move(*low);
         the_doc.rsel_high = std::move(*high);
         the_doc.rsel_tests = std::move(s_.tests);
@@ -230,7 +216,7 @@ private:
     // The add-test dialog; false on a failure (app_error set).
     bool run_add_dialog() {
         ModalDialog d;
-        if (!d.open(kAddRect, kAddTemplate)) return fail(kAddOpenError);
+        if (!d.open(kAddRect, kAddTemplate)) return dialog_failed(kAddOpenError);
         if (count() == 0) d.enable(5, false);
         d.choose(6, 5);
         while (!app_failed()) {
@@ -243,7 +229,7 @@ private:
                 if (count() > 0) d.set_on(5, false);
             } else if (item == 7) {
                 std::optional<TypedTest> t = typed(d);
-                if (!t) return fail(kAddRowError);
+                if (!t) return dialog_failed(kAddRowError);
                 if (!t->word.empty()) insert_test(*t, d.on(5));
                 return true;
             } else if (item == 8) {
@@ -279,17 +265,17 @@ private:
 
     bool run_edit_dialog() {
         ModalDialog d;
-        if (!d.open(kEditRect, kEditTemplate)) return fail(kEditOpenError);
+        if (!d.open(kEditRect, kEditTemplate)) return dialog_failed(kEditOpenError);
         const TestRow& row = s_.rows[current_ - 1];
         if (!d.set_text(1, row.word) || !d.set_text(2, row.text) || !d.set_text(3, row.marker))
-            return fail(kEditSetUpError);
+            return dialog_failed(kEditSetUpError);
         while (!app_failed()) {
             const int item = d.next();
             if (item < 0) {
                 show_help_topic(-item == 6 ? "A043" : "A116");
             } else if (item == 5) {
                 std::optional<TypedTest> t = typed(d);
-                if (!t) return fail(kEditReadError);
+                if (!t) return dialog_failed(kEditReadError);
                 replace_test(*t);
                 return true;
             } else if (item == 6) {
@@ -320,7 +306,7 @@ private:
         const std::string shown =
             row.word + entry_text(kDeleteJoin1) + row.text + entry_text(kDeleteJoin2) + row.marker;
         const int answer = orva_internal::ask_question(kDeleteQuestion, shown);
-        if (answer == 0) return fail(kDeleteOpenError);
+        if (answer == 0) return dialog_failed(kDeleteOpenError);
         if (answer == 2) {
             s_.rows.erase(s_.rows.begin() + (current_ - 1));
             s_.tests.erase(s_.tests.begin() + (current_ - 1));
@@ -334,7 +320,7 @@ private:
     bool checked_again() {
         if (app_failed()) return false;
         revalidate_tests(s_, words_);
-        if (!show_rows()) return fail(kAddRowError);
+        if (!show_rows()) return dialog_failed(kAddRowError);
         return true;
     }
 

@@ -6,6 +6,7 @@
 #include "orva/internal/modal_dialog.h"
 #include "orva/word_lists.h"
 
+using orva_internal::dialog_failed;
 using orva_internal::ModalDialog;
 
 namespace {
@@ -16,11 +17,6 @@ constexpr int kWordsRect = 222, kWordsTemplate = 223;
 constexpr int kWordsOpenError = 1094, kWordsFillError = 1095, kWordsStoreError = 1096;
 
 constexpr const char* kCancelTopic = "A043";
-
-bool fail(int code) {
-    app_error = code;
-    return false;
-}
 
 // The words of a list's lines: a line may hold several, blank-separated.
 std::optional<WordList> words_of(const ModalDialog& d, int n) {
@@ -33,8 +29,8 @@ std::optional<WordList> words_of(const ModalDialog& d, int n) {
 
 bool edit_field_selection() {
     ModalDialog d;
-    if (!d.open(kFieldsRect, kFieldsTemplate)) return fail(kFieldsOpenError);
-    if (!d.set_lines(1, the_doc.fsel_fields)) return fail(kFieldsFillError);
+    if (!d.open(kFieldsRect, kFieldsTemplate)) return dialog_failed(kFieldsOpenError);
+    if (!d.set_lines(1, the_doc.fsel_fields)) return dialog_failed(kFieldsFillError);
     the_doc.fsel_include ? d.choose(2, 3) : d.choose(3, 2);
     while (!app_failed()) {
         const int item = d.next();
@@ -46,7 +42,7 @@ bool edit_field_selection() {
             d.set_on(2, false);
         } else if (item == 4) {
             std::optional<WordList> fields = words_of(d, 1);
-            if (!fields) return fail(kFieldsFillError);
+            if (!fields) return dialog_failed(kFieldsFillError);
             the_doc.fsel_fields = std::move(*fields);
             the_doc.fsel_include = d.on(2) ? 1 : 0;
             the_doc.doc_changed = true;
@@ -60,8 +56,8 @@ bool edit_field_selection() {
 
 bool edit_word_selection() {
     ModalDialog d;
-    if (!d.open(kWordsRect, kWordsTemplate)) return fail(kWordsOpenError);
-    if (!d.set_lines(1, the_doc.wsel_words)) return fail(kWordsFillError);
+    if (!d.open(kWordsRect, kWordsTemplate)) return dialog_failed(kWordsOpenError);
+    if (!d.set_lines(1, the_doc.wsel_words)) return dialog_failed(kWordsFillError);
     the_doc.wsel_include ? d.choose(4, 5) : d.choose(5, 4);
     const auto range = [&](bool on) {
         on ? d.choose(6, 7) : d.choose(7, 6);
@@ -69,7 +65,7 @@ bool edit_word_selection() {
         d.enable(3, on);
     };
     if (!d.set_text(2, the_doc.wsel_low) || !d.set_text(3, the_doc.wsel_high))
-        return fail(kWordsFillError);
+        return dialog_failed(kWordsFillError);
     range(the_doc.wsel_range_set);
     while (!app_failed()) {
         const int item = d.next();
@@ -87,7 +83,7 @@ bool edit_word_selection() {
         } else if (item == 8) {
             std::optional<WordList> words = words_of(d, 1);
             std::optional<std::string> low = d.text(2), high = d.text(3);
-            if (!words || !low || !high) return fail(kWordsStoreError);
+            if (!words || !low || !high) return dialog_failed(kWordsStoreError);
             the_doc.wsel_words = std::move(*words);
             the_doc.wsel_include = d.on(4) ? 1 : 0;
             // With the range off the bounds stay stored for the next time it is on.

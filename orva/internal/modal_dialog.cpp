@@ -1,5 +1,6 @@
 #include "orva/internal/modal_dialog.h"
 
+#include "orva/app_state.h"
 #include "orva/entry_dialog.h"
 
 #include "toolkit/controls.h"
@@ -137,6 +138,16 @@ int ModalDialog::selected_row(int n) const {
     return l->selected - l->top_index + 1;
 }
 
+int ModalDialog::align_lists(int chosen, int first, int last) {
+    const int line = selected(chosen);
+    if (line < 1) return 0;
+    const int row = selected_row(chosen);
+    for (int n = first; n <= last; ++n) {
+        if (n != chosen) select(n, line, row);
+    }
+    return line;
+}
+
 bool ModalDialog::on(int n) const {
     Control* c = control(n);
     return c && ctl_value(c) != 0;
@@ -158,6 +169,11 @@ void ModalDialog::enable(int n, bool enabled) {
     } else {
         dlg_disable_item(dialog_, n);
     }
+}
+
+bool dialog_failed(int code) {
+    app_error = code;
+    return false;
 }
 
 int ask_question(int rect_entry, std::string_view text0) {

@@ -53,6 +53,9 @@ public:
     void select(int n, int line, int row = 0);
     // The visible row of a list's selected line (1 = the top row).
     int selected_row(int n) const;
+    // Lists `first` to `last` show the rows of one table: the line chosen in list `chosen` is
+    // selected in the others too, on the same visible row. The line, or 0 when none is chosen.
+    int align_lists(int chosen, int first, int last);
 
     // Check boxes and radio buttons.
     bool on(int n) const;
@@ -70,6 +73,10 @@ private:
     bool drawn_ = false;
     bool updated_ = false;
 };
+
+// Sets app_error to `code` and gives false: a dialog's command ends that way when something
+// it needs fails.
+bool dialog_failed(int code);
 
 // A question of the toolkit's alert kind from two entries and substitution text 0: the item
 // that answered it, or 0 when it could not be shown.
