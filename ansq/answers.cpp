@@ -1,4 +1,5 @@
 #include "ansq/answers.h"
+#include "data/sequences/default_sequence.h"
 
 namespace ansq {
 
@@ -19,9 +20,7 @@ namespace {
 void dictionary_sequence(Answers& a) {
     a.case_equal = false;
     a.from_right = false;
-    a.seq_main.clear();
-    for (int c = '!'; c <= '~'; ++c)
-        a.seq_main.push_back(std::string(1, static_cast<char>(c)));
+    a.seq_main = yx_data::default_main_sequence();
 }
 
 void letter_sequence(Answers& a) {

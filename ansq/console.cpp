@@ -35,16 +35,25 @@ void quit(int status) {
     dos::exit(status);
 }
 
-bool read_text_file(const std::string& name, std::string& text) {
-    if (name.empty() || dos::is_directory(name)) return false;
-    dos::StreamPtr in(dos::fopen(name, "r"));
-    if (!in) return false;
+FileRead read_text_file(const std::string& name, std::string& text) {
     text.clear();
+    if (name.empty() || dos::is_directory(name)) return FileRead::not_found;
+    dos::StreamPtr in(dos::fopen(name, "r"));
+    if (!in) return FileRead::not_found;
     char buffer[4096];
     size_t n;
-    while ((n = dos::fread(buffer, 1, sizeof buffer, in.get())) > 0)
+    while ((n = dos::fread(buffer, 1, sizeof buffer, in.get())) > 0) {
+        if (text.size() + n > kLargestFileRead) return FileRead::too_large;
         text.append(buffer, n);
-    return true;
+    }
+    // A file that could not be read to its end is not taken for a shorter one.
+    return dos::ferror(in.get()) ? FileRead::read_error : FileRead::ok;
+}
+
+void say_not_read(const std::string& name, FileRead why) {
+    if (why == FileRead::read_error) say("    Error reading %s\n", name.c_str());
+    if (why == FileRead::too_large)
+        say("    %s is larger than %zu bytes\n", name.c_str(), kLargestFileRead);
 }
 
 bool file_exists(const std::string& name) {

@@ -2,6 +2,7 @@
 // standard input, the files it reads and the answer file it writes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace ansq {
@@ -19,8 +20,14 @@ bool input_ended();
 // Ends the program with this status.
 [[noreturn]] void quit(int status);
 
-// The whole text of a file read in text mode; false when it cannot be opened.
-bool read_text_file(const std::string& name, std::string& text);
+enum class FileRead { ok, not_found, read_error, too_large };
+// The largest file ansq reads (answer files, sequence files, word lists): a larger one, or a
+// device that never ends, is refused.
+constexpr std::size_t kLargestFileRead = 1 << 20;
+// The whole text of a file read in text mode.
+FileRead read_text_file(const std::string& name, std::string& text);
+// Says why a file could not be read when it exists (a read error, too large).
+void say_not_read(const std::string& name, FileRead why);
 
 // True when a file of that name exists (readable or not).
 bool file_exists(const std::string& name);

@@ -7,6 +7,7 @@
 #include "ansq/questions.h"
 #include "ansq/reader.h"
 #include "ansq/writer.h"
+#include "platform/dos/memory.h"
 #include "platform/dos/program.h"
 
 namespace ansq {
@@ -32,10 +33,10 @@ void read_previous_file(Answers& a) {
         ask_text(name, "\n  Previous answer file", "None");
         if (name.empty()) return;
         std::string text;
-        if (!read_text_file(name, text)) {
-            say("    %s not found\n", name.c_str());
-            continue;
-        }
+        FileRead got = read_text_file(name, text);
+        if (got == FileRead::not_found) say("    %s not found\n", name.c_str());
+        say_not_read(name, got);
+        if (got != FileRead::ok) continue;
         ReadResult r = read_answer_text(text, a);
         if (!r.ok) {
             say("    Unrecognized symbol: %s\n", r.bad_token.c_str());
@@ -89,6 +90,10 @@ bool write_answer_file(const Answers& a, const std::string& name) {
 }
 
 int run_questionnaire(int, char**) {
+    dos::heap_take_new([] {
+        say("\nOut of memory.  No answer file was written.\n");
+        quit(1);
+    });
     say("\n\nAnswer File Questions\n");
     say("Version 2.0b, October 1988, of the YX suite\n\n\n");
     Answers a;

@@ -31,8 +31,17 @@ void show_spacing(const Output& o, int indent);
 // The lines of a page header, asked after `prompt` and a column ruler (as ask_lines).
 std::optional<std::string> ask_header(const char* prompt);
 
-// Output files and temporary files.
-void ask_sort_format_outputs(Answers& a);
+// The output files of a program (outputs.cpp): the first shown and changed as long as the user
+// wants, then a second asked for and, when wanted, shown and changed the same way. `show`
+// reports an output, `ask` asks all its questions; `second_question` asks for a second output.
+struct OutputQuestions {
+    void (*show)(const Answers& a, const Output& o, bool first);
+    void (*ask)(Answers& a, Output& o, bool first);
+    const char* second_question;
+};
+void ask_outputs(Answers& a, const OutputQuestions& questions);
+
+// Temporary files.
 void ask_temporary_files(Answers& a);
 
 // One line read after a prompt; at the end of input it is empty.

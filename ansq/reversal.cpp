@@ -188,7 +188,12 @@ void ask_reversal(Answers& a) {
         ask_marker_list(a.field_order, "  Field", nullptr, "  Field", "No more");
     }
     ask_record_selection(a);
-    if (a.range_flag) ask_sorting(a, "\nRANGE SORTING:\n");
+    if (a.range_flag) {
+        // A range is taken on the record key: without key fields the reversal program would
+        // refuse the file. The record marker is the key, as for the sort and format program.
+        if (a.record_keys.empty()) a.record_keys.push_back(a.markers[major_level]);
+        ask_sorting(a, "\nRANGE SORTING:\n");
+    }
     for (;;) {
         show_output(a);
         if (!ask_yes_no(false, "  Change output file")) break;

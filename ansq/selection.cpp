@@ -141,10 +141,10 @@ void ask_sequence_list(List& list, const char* name, bool required, char equiv) 
 // Reads the sequence of a file; true when the section is done.
 bool read_sequence_file(Answers& a, const std::string& name) {
     std::string text;
-    if (!read_text_file(name, text)) {
-        say("    %s not found.\n", name.c_str());
-        return false;
-    }
+    FileRead got = read_text_file(name, text);
+    if (got == FileRead::not_found) say("    %s not found.\n", name.c_str());
+    say_not_read(name, got);
+    if (got != FileRead::ok) return false;
     Answers scratch = a;
     SequenceReadResult r = read_sequence_text(text, scratch);
     if (!r.ok) {

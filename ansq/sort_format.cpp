@@ -270,28 +270,7 @@ void ask_output(Answers& a, Output& o, bool first) {
     }
 }
 
-void ask_one_output(Answers& a, Output& o, bool first) {
-    for (;;) {
-        show_output(a, o, first);
-        if (!ask_yes_no(false, "  Change output file")) return;
-        ask_output(a, o, first);
-    }
-}
-
 } // namespace
-
-void ask_sort_format_outputs(Answers& a) {
-    ask_one_output(a, a.out1, true);
-    if (ask_yes_no(a.out2.has_value(), "  Do you want a second output file")) {
-        if (!a.out2) {
-            a.out2 = Output{};
-            ask_output(a, *a.out2, false);
-        }
-        ask_one_output(a, *a.out2, false);
-    } else {
-        a.out2.reset();
-    }
-}
 
 void ask_temporary_files(Answers& a) {
     for (;;) {
@@ -320,7 +299,7 @@ void ask_sort_format(Answers& a) {
             a.references = -1;
     }
     ask_formatting(a);
-    ask_sort_format_outputs(a);
+    ask_outputs(a, {show_output, ask_output, "  Do you want a second output file"});
     ask_temporary_files(a);
 }
 

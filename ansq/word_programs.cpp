@@ -265,10 +265,10 @@ void ask_word_selection(Answers& a) {
         ask_text(name, "  File containing list of words to eliminate", "none");
         if (name.empty()) return;
         std::string text;
-        if (!read_text_file(name, text)) {
-            say("    %s not found.\n", name.c_str());
-            continue;
-        }
+        FileRead got = read_text_file(name, text);
+        if (got == FileRead::not_found) say("    %s not found.\n", name.c_str());
+        say_not_read(name, got);
+        if (got != FileRead::ok) continue;
         a.wsel_words.clear();
         size_t i = 0;
         while (i < text.size()) {
@@ -485,30 +485,6 @@ void ask_word_output(Answers& a, Output& o, bool first) {
     }
 }
 
-void ask_one_word_output(Answers& a, Output& o, bool first) {
-    for (;;) {
-        show_word_output(a, o, first);
-        if (!ask_yes_no(false, "  Change output file")) return;
-        ask_word_output(a, o, first);
-    }
-}
-
-void ask_word_outputs(Answers& a) {
-    ask_one_word_output(a, a.out1, true);
-    bool blank_line = a.program != Program::word_list;
-    if (ask_yes_no(a.out2.has_value(), blank_line ? "\n  Do you want a second output file"
-                                                  : "  Do you want a second output file")) {
-        if (!a.out2) {
-            a.out2 = Output{};
-            a.out2->file.clear();
-            ask_word_output(a, *a.out2, false);
-        }
-        ask_one_word_output(a, *a.out2, false);
-    } else {
-        a.out2.reset();
-    }
-}
-
 } // namespace
 
 void ask_word_program(Answers& a) {
@@ -526,7 +502,11 @@ void ask_word_program(Answers& a) {
     enter_format(a, f);
     ask_features(a, f);
     ask_collating_sequence(a);
-    ask_word_outputs(a);
+    // After the word list's questions the second output is asked for on the next line, after
+    // the others' with a blank line before.
+    ask_outputs(a, {show_word_output, ask_word_output,
+                    a.program == Program::word_list ? "  Do you want a second output file"
+                                                    : "\n  Do you want a second output file"});
     if (a.program == Program::word_list) ask_temporary_files(a);
 }
 

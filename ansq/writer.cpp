@@ -115,7 +115,9 @@ std::string answer_file_text(const Answers& a) {
         if (!a.wsel_high.empty()) t.line("\\h " + a.wsel_high);
         t.list("\\w ", a.wsel_words);
     }
-    if (!a.marker_changes.empty()) {
+    // The reversal program changes \d and \w round when the file names no changes: an empty
+    // list is written as such, so that it means none.
+    if (!a.marker_changes.empty() || a.program == Program::reversal) {
         std::string s = "\\mcng ";
         for (size_t i = 0; i + 1 < a.marker_changes.size(); i += 2) {
             s +=

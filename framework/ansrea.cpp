@@ -206,14 +206,33 @@ int read_answer_text(std::string text, const std::string& name, const FieldHandl
     return file.status();
 }
 
-int read_answer_file(const std::string& name, const FieldHandlers& handlers) {
+TextRead read_settings_file(const std::string& name, std::string& text) {
     // A text-mode stream gives line ends as "\n" and ends at a Ctrl-Z.
+    text.clear();
     dos::StreamPtr f(dos::fopen(name, "rt"));
-    if (!f) return 1;
-    std::string text;
+    if (!f) return TextRead::cannot_open;
     char buffer[4096];
     std::size_t n;
-    while ((n = dos::fread(buffer, 1, sizeof buffer, f.get())) > 0)
+    while ((n = dos::fread(buffer, 1, sizeof buffer, f.get())) > 0) {
+        if (text.size() + n > kLargestSettingsFile) return TextRead::too_large;
         text.append(buffer, n);
+    }
+    return dos::ferror(f.get()) ? TextRead::read_error : TextRead::ok;
+}
+
+int read_answer_file(const std::string& name, const FieldHandlers& handlers) {
+    std::string text;
+    switch (read_settings_file(name, text)) {
+    case TextRead::cannot_open:
+        return 1;
+    case TextRead::read_error:
+        message("Error reading answer file %s\n", name.c_str());
+        return 2;
+    case TextRead::too_large:
+        message("Answer file %s is larger than %zu bytes\n", name.c_str(), kLargestSettingsFile);
+        return 2;
+    case TextRead::ok:
+        break;
+    }
     return read_answer_text(std::move(text), name, handlers);
 }

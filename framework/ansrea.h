@@ -94,8 +94,17 @@ private:
 };
 
 // Reads the answer file `name` with `handlers`: 1 when it cannot be opened (nothing
-// reported), 0 when it was read without error, 2 when at least one error was reported.
+// reported), 0 when it was read without error, 2 when at least one error was reported (a file
+// that cannot be read to its end, or is larger than kLargestSettingsFile, among them).
 int read_answer_file(const std::string& name, const FieldHandlers& handlers);
+
+// The largest answer file or list of input names read: anything larger is no such file (and
+// a device that never ends, such as /dev/zero, is not read for ever).
+constexpr std::size_t kLargestSettingsFile = 1 << 20;
+
+enum class TextRead { ok, cannot_open, read_error, too_large };
+// Reads the whole of a small text file (answer file, list of input names) in text mode.
+TextRead read_settings_file(const std::string& name, std::string& text);
 // The same for an answer file already in memory (its text as a text-mode stream gives it).
 int read_answer_text(std::string text, const std::string& name, const FieldHandlers& handlers);
 

@@ -7,16 +7,46 @@
 #include <cctype>
 #include <cstdio>
 
-bool silent = false;
-bool inputs_asked = true;
-std::vector<std::string> input_names;
-std::optional<std::string> font_file;
-const char* program_title = "KIVO: dictionary reversal";
+CommandLine command_line;
+
+void reset_command_line() {
+    command_line = CommandLine{};
+}
 
 namespace {
 
 // Replies are read into a buffer far larger than any path, so no name is ever cut.
 constexpr std::size_t kLongReply = 4096;
+
+// The names of a list file (-i), separated by white space, appended to input_names.
+void read_input_list(const char* list) {
+    std::string text;
+    switch (read_settings_file(list, text)) {
+    case TextRead::cannot_open:
+        message("Can't open file %s\n", list);
+        return;
+    case TextRead::read_error:
+        // Some names could be missing: a run on the others would look whole.
+        message("Error reading file %s\n", list);
+        exit_program(1, false);
+    case TextRead::too_large:
+        message("File %s is larger than %zu bytes: no list of input files\n", list,
+                kLargestSettingsFile);
+        exit_program(1, false);
+    case TextRead::ok:
+        break;
+    }
+    std::string name;
+    for (char c : text) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            if (!name.empty()) input_names.push_back(name);
+            name.clear();
+        } else {
+            name.push_back(c);
+        }
+    }
+    if (!name.empty()) input_names.push_back(name);
+}
 
 } // namespace
 
@@ -94,23 +124,7 @@ bool parse_command_line(int argc, char** argv, const char* program, const FieldH
     bool list_given = i < argc || list != nullptr;
     if (list_given) {
         input_names.clear();
-        if (list != nullptr) {
-            dos::StreamPtr f(dos::fopen(list, "r"));
-            if (!f) {
-                message("Can't open file %s\n", list);
-            } else {
-                std::string name;
-                for (int c = dos::fgetc(f.get());; c = dos::fgetc(f.get())) {
-                    if (c == dos::kEof || std::isspace(c)) {
-                        if (!name.empty()) input_names.push_back(name);
-                        name.clear();
-                        if (c == dos::kEof) break;
-                    } else {
-                        name.push_back(static_cast<char>(c));
-                    }
-                }
-            }
-        }
+        if (list != nullptr) read_input_list(list);
         for (; i < argc; ++i)
             input_names.emplace_back(argv[i]);
         inputs_asked = false;

@@ -8,13 +8,24 @@
 #include <string>
 #include <vector>
 
-// Settings that the command line, the answer file and the prompts fill.
-extern bool silent;       // -s: no banner, font, progress or summary lines
-extern bool inputs_asked; // input names are asked for at the terminal
-extern std::vector<std::string> input_names;
-extern std::optional<std::string> font_file;
-// The program's name and role, first in its banner ("KIVO: dictionary reversal").
-extern const char* program_title;
+// Settings that the command line, the answer file and the prompts fill; reset_command_line()
+// puts them back to their start.
+struct CommandLine {
+    bool silent = false;      // -s: no banner, font, progress or summary lines
+    bool inputs_asked = true; // input names are asked for at the terminal
+    std::vector<std::string> input_names;
+    std::optional<std::string> font_file;
+    // The program's name and role, first in its banner ("KIVO: dictionary reversal").
+    const char* program_title = "KIVO: dictionary reversal";
+};
+extern CommandLine command_line;
+void reset_command_line();
+// The names the modules use.
+inline bool& silent = command_line.silent;
+inline bool& inputs_asked = command_line.inputs_asked;
+inline std::vector<std::string>& input_names = command_line.input_names;
+inline std::optional<std::string>& font_file = command_line.font_file;
+inline const char*& program_title = command_line.program_title;
 
 // The two banner lines, through the message channel.
 void show_banner();

@@ -6,9 +6,11 @@
 #include "framework/sseq.h"
 #include "framework/utilit.h"
 
-char* record_marker = nullptr;
-char* reference_markers[2] = {nullptr, nullptr};
-std::int16_t reference_kinds[3] = {3, 3, 3};
+RunMarkers run_markers;
+
+void reset_run_markers() {
+    run_markers = RunMarkers{};
+}
 
 std::int32_t find_field(const List* record, const char* marker, std::int32_t from) {
     std::size_t n = std::strlen(marker);

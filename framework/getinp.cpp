@@ -10,6 +10,7 @@
 #include "framework/fields.h"
 #include "framework/internal/record_reader.h"
 #include "framework/mshell.h"
+#include "framework/outini.h"
 #include "framework/sqelfind.h"
 #include "framework/sseq.h"
 #include "framework/utilit.h"
@@ -20,8 +21,12 @@
 
 using record_input::reader;
 
-List* input_files = nullptr;
-std::int16_t interactive_inputs = 1;
+InputList input_list;
+
+void reset_input_list() {
+    list_free(input_list.input_files, list_release_block);
+    input_list = InputList{};
+}
 
 const char* const kNextInputPrompt = "\n\aNext input (<ENTER> if no more)? ";
 
@@ -30,6 +35,7 @@ namespace {
 // Input position.
 dos::Stream* g_input = nullptr;
 bool g_input_is_stdin = false;
+std::string g_input_name;      // as given, for messages
 std::int32_t g_name_index = 0; // index of the current name in input_files, 0 before the first
 bool g_input_ended = false;    // no further input after the current stream
 
@@ -105,13 +111,23 @@ dos::Stream* open_next_input(dos::Stream* /*current*/, const char* prompt) {
                 close_input();
                 g_input = dos::std_in();
                 g_input_is_stdin = true;
+                g_input_name = "(standard input)";
                 dos::set_data_on_stdin(true);
                 break;
+            }
+            dos::FileId id;
+            if (dos::file_id(name, id) && is_output_file(id)) {
+                // Reading a file while it is written over would destroy it, or never end.
+                message("%s is an output file; it cannot be an input\n", shown_name(name).c_str());
+                if (console_ended && first) exit_program(1, false);
+                ask();
+                continue;
             }
             if (dos::access(name, 4) && !dos::is_directory(name)) {
                 close_input();
                 if (dos::Stream* opened = dos::fopen(name, "rt")) {
                     g_input = opened;
+                    g_input_name = shown_name(name);
                     break;
                 }
             }
@@ -143,6 +159,17 @@ dos::Stream* open_next_input(dos::Stream* /*current*/, const char* prompt) {
     return g_input;
 }
 
+bool is_input_file(const dos::FileId& id) {
+    dos::FileId open_now;
+    if (g_input != nullptr && dos::handle_file_id(dos::fileno(g_input), open_now) && open_now == id)
+        return true;
+    for (std::int32_t i = 1; input_files != nullptr && i <= input_files->count; ++i) {
+        dos::FileId named;
+        if (dos::file_id(input_files->get<const char>(i), named) && named == id) return true;
+    }
+    return false;
+}
+
 // ---- the look-ahead buffer and characters
 
 namespace record_input {
@@ -165,14 +192,24 @@ void fill_ahead(const Sequence* sequence) {
     r.token_at = nullptr;
     std::memmove(r.ahead, r.ahead + r.read, r.held - r.read);
     r.held -= r.read;
+    r.file_start = r.file_start >= r.read && r.file_start != std::string_view::npos
+                       ? r.file_start - r.read
+                       : std::string_view::npos;
     r.read = 0;
     while (r.held < r.room - 1 && !g_input_ended) {
         if (g_input == nullptr) {
             // No stream: the first input was never opened, or a file has just ended.
             if (r.held > 0) break; // characters of two files never stand together
             if (open_next_input(nullptr, kNextInputPrompt) == nullptr) break;
+            r.file_start = 0;
         }
         std::size_t got = dos::fread(r.ahead + r.held, 1, r.room - 1 - r.held, g_input);
+        // A read that failed (the critical-error prompt answered Fail or Ignore) is no end of
+        // the file: going on would give a shortened output as if it were whole.
+        if (dos::ferror(g_input)) {
+            message("\nError reading input file %s\n", g_input_name.c_str());
+            exit_program(1, false);
+        }
         char* end = r.ahead + r.held + got;
         for (char* nul = r.ahead + r.held;
              (nul = static_cast<char*>(std::memchr(nul, 0, std::size_t(end - nul)))) != nullptr;) {
@@ -189,6 +226,7 @@ void fill_ahead(const Sequence* sequence) {
             g_input_is_stdin = false;
             if (r.held > 0) break;
             if (open_next_input(nullptr, kNextInputPrompt) == nullptr) break;
+            r.file_start = 0;
         } else if (r.held - r.read >= longest) {
             break; // enough for now; a short read from a terminal must not block
         }
@@ -241,10 +279,10 @@ void note_last_marker() {
 
 } // namespace
 
-// The rules of the tokens. A marker starts with the first character of the record marker or
-// of a reference marker; a backslash marker runs on to the next white space. A word is a run of
-// characters that belong to elements of the sequence, and holds a main element (a class above
-// 32) unless it is only of secondary elements; anything else is a run of other characters.
+// The rules of the tokens. A token that starts with the first character of the record marker
+// or of a reference marker is a marker; a backslash marker runs on to the next white space. A word
+// is a run of characters that belong to elements of the sequence, and holds a main element (a class
+// above 32) unless it is only of secondary elements; anything else is a run of other characters.
 // Words and markers keep `token_room(size)` characters (the first cut is reported once), and
 // a run of other characters is split there.
 int read_token(const Sequence* sequence, std::size_t size) {
@@ -288,7 +326,11 @@ int read_token(const Sequence* sequence, std::size_t size) {
 
     bool main_element = false;
     bool cut = false;
-    while (pending_is_word() && !is_marker_start(r.pending)) {
+    // A backslash that is a word character goes on with the word: a backslash marker begins
+    // only where a token begins (a file's first character begins one). A marker given as one
+    // character ends a word wherever it is.
+    while (pending_is_word() &&
+           !(is_marker_start(r.pending) && (r.pending != '\\' || pending_starts_file()))) {
         if (r.token.size() < keep) {
             r.token.push_back(static_cast<char>(r.pending));
             if (r.pending_class > 32) main_element = true;

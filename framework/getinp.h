@@ -16,12 +16,21 @@ struct List;
 struct Sequence;
 namespace dos {
 class Stream;
-}
+struct FileId;
+} // namespace dos
 
 // record_marker, reference_markers and reference_kinds are declared in fields.h.
-// Input names (char* blocks) and whether they are asked for at the terminal.
-extern List* input_files;
-extern std::int16_t interactive_inputs;
+// The input names (char* blocks) and whether they are asked for at the terminal.
+// reset_input_list() frees the names and puts both back to their start.
+struct InputList {
+    List* input_files = nullptr;
+    std::int16_t interactive_inputs = 1;
+};
+extern InputList input_list;
+void reset_input_list();
+// The names the modules use.
+inline List*& input_files = input_list.input_files;
+inline std::int16_t& interactive_inputs = input_list.interactive_inputs;
 
 // Token kinds.
 constexpr int kTokenEnd = -1;
@@ -35,6 +44,10 @@ extern const char* const kNextInputPrompt;
 // Opens the next input: the next name of input_files, or a name asked for with prompt. Returns
 // the stream, or nullptr when there is no further input. current is the stream now open.
 dos::Stream* open_next_input(dos::Stream* current, const char* prompt);
+
+// True when `id` is the input open now or a file named in input_files: a file the outputs
+// must not write over.
+bool is_input_file(const dos::FileId& id);
 
 // The next character (0-255) of the input, -1 at the end of all input; sets the character
 // class (the primary value of its element, 2 when it belongs to none).

@@ -1,6 +1,7 @@
 #include "framework/outini.h"
 
 #include "framework/ask.h"
+#include "framework/getinp.h"
 #include "framework/internal/output_state.h"
 #include "framework/utilit.h"
 #include "platform/dos/devices.h"
@@ -14,8 +15,11 @@
 #include <cctype>
 #include <cstring>
 
-bool screen_font_mode = false;
-bool in_text_codes = false;
+OutputModes output_modes;
+
+void reset_output_modes() {
+    output_modes = OutputModes{};
+}
 
 namespace outputs {
 
@@ -103,7 +107,10 @@ bool open_name(int i, OutputSlot& slot, const std::string& name) {
         slot.device = true;
         return true;
     }
-    if (!prt_open(name)) return false;
+    if (!prt_open(name)) {
+        print_printer_description_error(prt_status());
+        return false;
+    }
     slot.printer = true;
     slot.device = prt_is_device();
     if (prt_font_loaded && !screen_output)
@@ -111,9 +118,18 @@ bool open_name(int i, OutputSlot& slot, const std::string& name) {
     return true;
 }
 
-} // namespace
+// True when the font file, found as the printer-font library finds it, begins with the
+// validity code of compiled fonts.
+bool has_compiled_font_code(const std::string& name) {
+    std::string path = find_library_file(name);
+    if (path.empty()) path = find_library_file(name + ".FNT");
+    dos::StreamPtr f(path.empty() ? nullptr : dos::fopen(path, "rb"));
+    unsigned char code[2] = {0, 0};
+    if (!f || dos::fread(code, 1, 2, f.get()) != 2) return false;
+    return (code[0] | code[1] << 8) == prt_font_validity;
+}
 
-bool prt_font_loaded = false;
+} // namespace
 
 bool load_fonts() {
     const char* shown = silent ? nullptr : "Loading font";
@@ -127,9 +143,18 @@ bool load_fonts() {
         return true;
     }
     int code = prt_error();
-    if (code == PRT_BAD_VALIDITY && sf_load_font(nullptr, font_file->c_str())) {
-        screen_font_mode = true;
-        return true;
+    if (code == PRT_BAD_VALIDITY) {
+        if (sf_load_font(nullptr, font_file->c_str())) {
+            screen_font_mode = true;
+            return true;
+        }
+        // No printer font and no screen font either: a file without the compiled fonts'
+        // validity code (a bad or too large .CHR) was meant as a screen font, and gets the
+        // screen-font library's message.
+        if (!has_compiled_font_code(*font_file)) {
+            print_screen_font_error(sf_error());
+            return false;
+        }
     }
     print_printer_font_error(code);
     return false;
@@ -160,6 +185,13 @@ void out_open(int i) {
         }
         // "screen:" is the screen for output 1 only; output 2 is always a file.
         bool device = dos::is_device(name) || (i == 0 && equal_ignoring_case(name, "screen:"));
+        dos::FileId id;
+        if (!device && dos::file_id(name, id) && is_input_file(id)) {
+            // Writing over an input would destroy it before it has been read.
+            message("%s is an input file; it cannot be the output\n", name.c_str());
+            d.name = ask_until_given("Output file? ");
+            continue;
+        }
         if (!device && dos::exists(name)) {
             std::string prompt = name + " exists! Replace it [No]? ";
             if (!ask_yes_no(prompt.c_str(), false)) {
@@ -177,6 +209,16 @@ void out_open(int i) {
     }
 }
 
+bool is_output_file(const dos::FileId& id) {
+    for (const OutputSlot& slot : slots) {
+        dos::FileId written;
+        bool open = slot.file || slot.printer;
+        if (open && !slot.name.empty() && dos::file_id(slot.name, written) && written == id)
+            return true;
+    }
+    return false;
+}
+
 void out_open_all() {
     // An end of the program before out_close_all (an error, Ctrl-C) drops output 2's file
     // while the DOS services are still there: an old file stays as it was. (The printer-font
@@ -186,6 +228,7 @@ void out_open_all() {
         hooked = true;
         dos::add_exit_hook([] {
             slots[1].file.reset();
+            slots[1].held.reset();
             slots[1].stream = nullptr;
         });
     }

@@ -27,11 +27,22 @@ void drop_output(int i);
 // Puts output i back to its defaults with `kind`.
 void out_new(int i, int16_t kind);
 
-// Set when the font file turned out to be a screen font: output 1 is then the screen.
-extern bool screen_font_mode;
-// Set when the collating sequence holds "|" in an element: bar codes are then not interpreted
-// on the screen.
-extern bool in_text_codes;
+// How the outputs show text; reset_output_modes() puts it back to its start.
+struct OutputModes {
+    // Set when the font file turned out to be a screen font: output 1 is then the screen.
+    bool screen_font_mode = false;
+    // Set when the collating sequence holds "|" in an element: bar codes are then not
+    // interpreted on the screen.
+    bool in_text_codes = false;
+    // Set when a printer font file is loaded.
+    bool prt_font_loaded = false;
+};
+extern OutputModes output_modes;
+void reset_output_modes();
+// The names the modules use.
+inline bool& screen_font_mode = output_modes.screen_font_mode;
+inline bool& in_text_codes = output_modes.in_text_codes;
+inline bool& prt_font_loaded = output_modes.prt_font_loaded;
 
 // Loads the font file named by font_file (screen or printer font); true when loaded.
 bool load_fonts();
@@ -39,3 +50,9 @@ bool load_fonts();
 void out_open_all();
 // Opens output i (0 = output 1, 1 = output 2), asking for other names as needed.
 void out_open(int i);
+
+namespace dos {
+struct FileId;
+}
+// True when `id` is the file of an open output.
+bool is_output_file(const dos::FileId& id);

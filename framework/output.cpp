@@ -66,6 +66,33 @@ void close_slot(int i) {
     }
 }
 
+// Ends the writing of a full output without putting its file in place yet.
+void hold_slot(int i) {
+    OutputSlot& slot = slots[i];
+    slot.held_name = slot.name;
+    if (i == 1) {
+        if (slot.file && dos::fflush(slot.stream) != 0) write_failed(slot);
+        slot.held = std::move(slot.file);
+        slot.stream = nullptr;
+        return;
+    }
+    if (slot.printer) {
+        if (!prt_hold()) write_failed(slot);
+        slot.printer = false;
+    }
+}
+
+// Puts the file held by hold_slot in place, now that another output has taken over.
+void put_held_in_place(int i) {
+    OutputSlot& slot = slots[i];
+    bool ok = i == 1 ? !slot.held || slot.held->commit() == 0 : prt_put_held();
+    slot.held.reset();
+    if (!ok) {
+        message("Error writing output file %s\n", slot.held_name.c_str());
+        exit_program(1, false);
+    }
+}
+
 } // namespace
 
 bool screen_output_active() {
@@ -111,10 +138,13 @@ int write_counted(std::string_view text, int i, int newlines) {
     if (slot.remaining >= 0) {
         slot.remaining -= static_cast<std::int64_t>(text.size()) + newlines;
         while (slot.remaining < 0) {
-            close_slot(i);
+            // The full file is put in place only once the next one is open: a run that ends
+            // without one (no name given) keeps an old file of that name whole.
+            hold_slot(i);
             message_text("Output file full! Need another to continue.\n");
             output(i).name = ask_until_given("Output file? ");
             out_open(i);
+            put_held_in_place(i);
             slot.remaining -= static_cast<std::int64_t>(text.size()) + newlines;
             if (slot.remaining < 0 && slot.device) break;
         }

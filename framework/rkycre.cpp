@@ -11,8 +11,11 @@
 #include "framework/sseq.h"
 #include "framework/utilit.h"
 
-List* record_key_markers = nullptr;
-std::uint8_t key_start = 0;
+RecordKeys record_keys;
+
+void reset_record_keys() {
+    record_keys = RecordKeys{};
+}
 
 namespace {
 

@@ -9,10 +9,20 @@ struct KeyRecord;
 struct List;
 struct Sequence;
 
-// Markers (char* blocks) of the fields a record key is made of, in order; nullptr: none.
-extern List* record_key_markers;
-// When not 0: a record key field is keyed on its text after this character's first occurrence.
-extern std::uint8_t key_start;
+// What record keys are made of, set by the driver; reset_record_keys() puts it back to its start
+// (the list stays its maker's).
+struct RecordKeys {
+    // Markers (char* blocks) of the fields a record key is made of, in order; nullptr: none.
+    List* record_key_markers = nullptr;
+    // When not 0: a record key field is keyed on its text after this character's first
+    // occurrence.
+    std::uint8_t key_start = 0;
+};
+extern RecordKeys record_keys;
+void reset_record_keys();
+// The names the modules use.
+inline List*& record_key_markers = record_keys.record_key_markers;
+inline std::uint8_t& key_start = record_keys.key_start;
 
 // The key of record (size as for make_key). A cut key prints the maximum key size warning.
 // Without record key markers (for a backslash record marker) the program ends with the

@@ -6,12 +6,13 @@
 #include "framework/run_input.h"
 #include "framework/utilit.h"
 
+#include "data/sequences/default_sequence.h"
+
 AnalysisSettings settings;
 
 SequenceSource AnalysisSettings::default_sequence() {
     SequenceSource s;
-    for (int c = '!'; c <= '~'; ++c)
-        s.main.emplace_back(1, char(c));
+    s.main = yx_data::default_main_sequence();
     return s;
 }
 

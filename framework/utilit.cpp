@@ -14,7 +14,11 @@
 #include "platform/dos/program.h"
 #include "platform/dos/streams.h"
 
-bool screen_output = false;
+MessageChannel message_channel;
+
+void reset_message_channel() {
+    message_channel = MessageChannel{};
+}
 
 namespace fwcon {
 // The DOS services the base uses: the error stream, console lines and keys, the break
@@ -70,7 +74,7 @@ std::int64_t free_space(const char* name) {
 
 namespace {
 
-ScreenHooks g_hooks;
+ScreenHooks& g_hooks = message_channel.hooks;
 
 // The break flag: set by the hook's handler, read and cleared by break_pending.
 volatile int g_break_flag = 0;
@@ -80,15 +84,15 @@ bool g_break_state_kept = false;
 bool g_break_state = false;
 
 // The graphics reply buffer: a whole edited line handed out character by character.
-constexpr std::size_t kScreenReplyMax = 100;
-char g_screen_reply[kScreenReplyMax + 1] = {};
-std::size_t g_screen_reply_len = 0;
-std::size_t g_screen_reply_pos = 0;
-bool g_screen_reply_full = true; // true: used up, edit a new line on the next read
+constexpr std::size_t kScreenReplyMax = MessageChannel::kScreenReplyMax;
+char (&g_screen_reply)[kScreenReplyMax + 1] = message_channel.screen_reply;
+std::size_t& g_screen_reply_len = message_channel.screen_reply_len;
+std::size_t& g_screen_reply_pos = message_channel.screen_reply_pos;
+bool& g_screen_reply_full = message_channel.screen_reply_full;
 
 // Calls of poll_keyboard between two looks at the console.
 constexpr unsigned kPollEvery = 32;
-unsigned g_poll_count = 0;
+unsigned& g_poll_count = message_channel.poll_count;
 
 bool drawing() {
     return screen_output && g_hooks.put_text != nullptr;
@@ -367,6 +371,25 @@ const char* printer_font_error_text(int code) {
 
 void print_printer_font_error(int code) {
     message_text(printer_font_error_text(code));
+}
+
+void print_printer_description_error(int status) {
+    switch (status) {
+    case 2:
+        message_text("Incorrect validity code on printer description file\n");
+        break;
+    case 3:
+        message_text("Not enough memory to load printer description file\n");
+        break;
+    case 4:
+        message_text("Unable to open the printer of the printer description file\n");
+        break;
+    case 7:
+        message_text("Unable to open printer description file\n");
+        break;
+    default:
+        break;
+    }
 }
 
 void print_screen_font_error(int code) {

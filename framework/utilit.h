@@ -13,9 +13,6 @@
 // Room of a reply buffer: 80 characters and the NUL.
 constexpr std::size_t kReplySize = 81;
 
-// Set while the graphics screen is shown: messages and replies are drawn there.
-extern bool screen_output;
-
 // What the message channel and the reply editor need of the graphics screen. Unset members
 // fall back to the text path (keys from the console).
 struct ScreenHooks {
@@ -27,6 +24,25 @@ struct ScreenHooks {
     void (*close)() = nullptr;                    // leave the graphics screen
 };
 void set_screen_hooks(const ScreenHooks& hooks);
+
+// The message channel's run state: whether the graphics screen is shown, its hooks, the line
+// being handed out from the screen's reply editor, and the keyboard poll's count.
+// reset_message_channel() puts it back to its start.
+struct MessageChannel {
+    // Set while the graphics screen is shown: messages and replies are drawn there.
+    bool screen_output = false;
+    ScreenHooks hooks;
+    static constexpr std::size_t kScreenReplyMax = 100;
+    char screen_reply[kScreenReplyMax + 1] = {};
+    std::size_t screen_reply_len = 0;
+    std::size_t screen_reply_pos = 0;
+    bool screen_reply_full = true; // true: used up, edit a new line on the next read
+    unsigned poll_count = 0;       // calls of poll_keyboard since the console was looked at
+};
+extern MessageChannel message_channel;
+void reset_message_channel();
+// The name the modules use.
+inline bool& screen_output = message_channel.screen_output;
 
 // The message channel.
 void message(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -75,4 +91,7 @@ std::int64_t free_space(const char* name);
 // Error texts of the printer-font and screen-font libraries, through message_text.
 const char* printer_font_error_text(int code);
 void print_printer_font_error(int code);
+// Why a printer description that exists cannot be used, by the status of prt_status; nothing
+// for the other statuses.
+void print_printer_description_error(int status);
 void print_screen_font_error(int code);

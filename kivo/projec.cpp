@@ -7,9 +7,11 @@
 
 namespace {
 
-// The text of a field after its marker (from the white-space character that ends it).
-const char* after_marker(const char* field) {
-    return field + marker_of(field).size();
+// The text of a field after its marker and the white-space character that ends the marker
+// (which is no divider, even when the divider is a space or a tab).
+const char* field_text(const char* field) {
+    const char* end = field + marker_of(field).size();
+    return *end != '\0' ? end + 1 : end;
 }
 
 char* make_piece(const std::string& marker, const char* text, std::size_t length, bool newline) {
@@ -56,6 +58,8 @@ void Projection::find_heads(const Record& record, const ProjectionRules& rules) 
     }
     heads_count_ = n;
     next_head_ = 0;
+    previous_head_ = 0;
+    nearest_.assign(rules.before_markers.size(), 0);
 }
 
 void Projection::carry(char* field, const ProjectionRules& rules) {
@@ -111,7 +115,7 @@ const Record* Projection::next(const Record& record, const ProjectionRules& rule
 
     // The head, cut at the first divider of its text (never inside its marker).
     const char* divider_at = nullptr;
-    if (rules.divider != 0) divider_at = std::strchr(after_marker(field), rules.divider);
+    if (rules.divider != 0) divider_at = std::strchr(field_text(field), rules.divider);
     if (divider_at != nullptr) {
         std::size_t length = std::size_t(divider_at - field);
         piece_ = kivo_heap::alloc_text(length + 2);
@@ -128,15 +132,19 @@ const Record* Projection::next(const Record& record, const ProjectionRules& rule
         output_record_.push_back(const_cast<char*>(field));
     }
 
-    // The nearest field before the head with each marker.
-    for (const std::string& marker : rules.before_markers) {
-        for (std::size_t i = head - 1; i >= 1; --i) {
-            if (field_has_marker(record[i - 1], marker)) {
-                carry(record[i - 1], rules);
+    // The nearest field before the head with each marker: looked for back to the previous
+    // head (inclusive), else the one found before that head.
+    const std::size_t stop = previous_head_ > 0 ? previous_head_ : 1;
+    for (std::size_t k = 0; k < rules.before_markers.size(); ++k) {
+        for (std::size_t i = head - 1; i >= stop; --i) {
+            if (field_has_marker(record[i - 1], rules.before_markers[k])) {
+                nearest_[k] = i;
                 break;
             }
         }
+        if (nearest_[k] != 0) carry(record[nearest_[k] - 1], rules);
     }
+    previous_head_ = head;
 
     // Fields after the head up to the next head; a field with the k-th marker directly followed
     // by one with the (k-1)-th is carried after it.

@@ -2,9 +2,17 @@
 
 #include "orva/app_state.h"
 
+#include "toolkit/dialogs.h"
+
 namespace {
 
 AlertProc g_alert = nullptr;
+
+int toolkit_alert(int rect_entry, const AlertTexts& texts) {
+    const int item = dlg_alert_entries(rect_entry, rect_entry + 1, texts[0].c_str(),
+                                       texts[1].c_str(), texts[2].c_str(), texts[3].c_str());
+    return item > 0 ? item : -1;
+}
 
 } // namespace
 
@@ -20,4 +28,8 @@ int show_alert(int rect_entry, int error_code, std::string_view text0, std::stri
         return -1;
     }
     return item;
+}
+
+void use_toolkit_alerts() {
+    g_alert = toolkit_alert;
 }

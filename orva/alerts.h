@@ -17,3 +17,6 @@ void set_alert_proc(AlertProc proc);
 // Shows an alert with substitution texts 0 and 1 (the others empty). When it cannot be shown
 // (or no procedure is set), app_error becomes `error_code`. Returns the item or -1.
 int show_alert(int rect_entry, int error_code, std::string_view text0, std::string_view text1 = {});
+
+// Shows the alerts with the toolkit's alert of strings entries (rectangle, then template).
+void use_toolkit_alerts();

@@ -381,6 +381,7 @@ void read_out(Reader& r, std::string_view value, std::string_view field) {
         return;
     }
     OutputDesc& out = doc.outputs[r.outputs_read == 0 ? 0 : 1];
+    doc.out_read = true;
     if (r.outputs_read > 0) doc.second_output_on = true;
     ++r.outputs_read;
     if (s) out.std_format = *s == 1;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using WordList = std::vector<std::string>;
@@ -146,13 +147,15 @@ struct Document {
     WordList wsel_words;
 
     // The file and the editing marks.
-    std::string doc_name = "Untitled";
+    std::string doc_name = "Untitled"; // as shown: upper case, with its extension
+    std::string doc_file;              // as typed, read from and saved to; "" while untitled
     bool doc_changed = false;
     bool field_order_changed = false;
     bool sort_start_read = false;
     bool kivo_window_newer = false;
     bool segments_newer = false;
     bool save_cancelled = false;
+    bool out_read = false; // an \out field was read: its standard-format flag stands
 
     bool operator==(const Document&) const = default;
 };
@@ -164,6 +167,22 @@ extern Document the_doc;
 // the name stay. The defaults of the two temporary sort files are strings-file entries 113
 // and 114.
 void doc_reset(Document& doc);
+
+// A file name as ORVA shows it: in upper case, with ".ANS" added when its last part has no dot.
+std::string ensure_extension(std::string_view name);
+
+// The template ORVA.ANT to read: in the current directory, else beside the programs, else along
+// PATH; "ORVA.ANT" (which then does not exist) when there is none.
+std::string template_path();
+
+// The standard-format flag of both outputs as the program type wants it (1 for KIVO, and for
+// QEL on dictionary input without formatting), unless an \out field read set it. Called once
+// the program type of a new document is settled.
+void apply_type_output_format(Document& doc);
+
+// A template that names no program type (as the shipped ORVA.ANT) holds the defaults of every
+// program: its output format is not kept, but goes with the type the document gets.
+void forget_typeless_output(Document& doc);
 
 // Lets go of memory held for reuse (saved screen areas, released strings, the help cache,
 // free heap): stages 1 to 4 of the low-memory procedure. The file commands call it before and

@@ -59,8 +59,9 @@ std::optional<PrtGlyph> find_glyph(std::string_view text, int font);
 // ---- Output ----
 
 // Opens the output: "-" is standard output; "NAME:" (no dot) uses the printer description
-// NAME.PRT and writes to its device; anything else is opened as a plain file. True when a stream
-// is open; prt_status() tells what became of the description.
+// NAME.PRT and writes to its device; anything else, and a NAME: without a NAME.PRT, is opened as
+// a plain file. True when a stream is open; prt_status() tells what became of the description
+// (a description that exists but cannot be used opens nothing).
 bool prt_open(std::string_view name);
 bool prt_is_open();
 bool prt_is_stdout();
@@ -79,6 +80,13 @@ bool prt_finish();
 // Prints pending graphics and closes the output and the description (the fonts stay loaded).
 // False when a write failed since the output was opened.
 bool prt_close();
+// Ends the output as prt_close does, except that a file is held back: neither closed nor put
+// in place, until prt_put_held once another output has taken over from it, or dropped (an
+// old file of its name kept) when the program ends first. False when a write failed since the
+// output was opened.
+bool prt_hold();
+// Closes the held file and puts it in place; true when there is none. False when that failed.
+bool prt_put_held();
 // True when a write to the output has failed since it was opened.
 bool prt_write_failed();
 // Sends what was printed so far on to the output, as before a pause for the next form. False

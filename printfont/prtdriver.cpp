@@ -49,6 +49,8 @@ enum class State { normal, lead, digit1, digit2, graphics, spaces, spaces_lead }
 
 struct Driver {
     std::unique_ptr<Output> out;
+    // A file that another has taken over from (prt_hold), not yet put in place.
+    std::unique_ptr<Output> held;
     int exit_hook = -1; // ends the output when the program exits while it is open
     bool failed = false;
     int status = PRT_DESC_NONE;
@@ -90,14 +92,22 @@ Driver& d = *new Driver;
 
 void output_open_at_exit() {
     d.exit_hook = -1; // the platform drops each hook as it runs it
-    if (d.out) {
-        d.out->abandon();
-        d.out.reset();
+    for (std::unique_ptr<Output>* out : {&d.out, &d.held}) {
+        if (*out) {
+            (*out)->abandon();
+            out->reset();
+        }
     }
 }
 
 void watch_exit() {
-    if (d.out && d.exit_hook < 0) d.exit_hook = dos::add_exit_hook(output_open_at_exit);
+    if ((d.out || d.held) && d.exit_hook < 0) d.exit_hook = dos::add_exit_hook(output_open_at_exit);
+}
+
+void unwatch_exit() {
+    if (d.out || d.held || d.exit_hook < 0) return;
+    dos::remove_exit_hook(d.exit_hook);
+    d.exit_hook = -1;
 }
 
 void write_bytes(const void* p, std::size_t n) {
@@ -783,7 +793,11 @@ bool prt_open(std::string_view name) {
         d.status = load_description(name);
         if (d.status != PRT_DESC_LOADED) {
             free_description();
-            d.out = open_output(std::string(name));
+            // Only a name that is no printer name, or whose description does not exist, is a
+            // plain file: a description that exists but cannot be used (damaged, too little
+            // memory, its device or itself not opened) is an error, never a quiet plain file.
+            if (d.status == PRT_DESC_NOT_PRINTER || d.status == PRT_DESC_NOT_FOUND)
+                d.out = open_output(std::string(name));
         }
     }
     watch_exit();
@@ -835,7 +849,10 @@ void prt_internal::driver_put_bytes(const char* bytes, std::size_t n) {
         handle(static_cast<std::uint8_t>(bytes[i]));
 }
 
-bool prt_close() {
+namespace {
+
+// Ends the output: pending graphics go out, then `end` closes or holds the stream.
+bool end_output(void (*end)()) {
     if (d.desc) {
         flush_utf8();
         if (d.state == State::spaces || d.state == State::spaces_lead) flush_spaces();
@@ -843,15 +860,34 @@ bool prt_close() {
         d.state = State::normal;
     }
     renderer_output_closing();
-    if (d.out) {
-        if (!d.out->close()) d.failed = true;
-        d.out.reset();
-    }
-    if (d.exit_hook >= 0) {
-        dos::remove_exit_hook(d.exit_hook);
-        d.exit_hook = -1;
-    }
+    if (d.out) end();
+    unwatch_exit();
     free_description();
     d.status = PRT_DESC_NONE;
     return !d.failed;
+}
+
+} // namespace
+
+bool prt_close() {
+    return end_output([] {
+        if (!d.out->close()) d.failed = true;
+        d.out.reset();
+    });
+}
+
+bool prt_hold() {
+    prt_put_held();
+    return end_output([] {
+        if (!d.out->flush()) d.failed = true;
+        d.held = std::move(d.out);
+    });
+}
+
+bool prt_put_held() {
+    if (!d.held) return true;
+    bool ok = d.held->close();
+    d.held.reset();
+    unwatch_exit();
+    return ok;
 }

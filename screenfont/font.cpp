@@ -176,6 +176,10 @@ int sf_error() {
     return font_state().error;
 }
 
+void sf_clear_error() {
+    font_state().error = SF_OK;
+}
+
 const char* sf_error_text(int code) {
     switch (code) {
     case 0:

@@ -70,6 +70,9 @@ const char* sf_font_path();
 // Last error code and its text (the codes 3 and 4 have two lines joined by "\n").
 int sf_error();
 const char* sf_error_text(int code);
+// Forgets the last error, after a failure the program goes on without (a screen font it could
+// not load).
+void sf_clear_error();
 
 // Character-set file readers: 256 x height bytes of a base set (height 8, 10, 14, 16) or
 // 90 x height bytes of interface symbols (height 8, 14, 16; 1 = the text-mode symbol table),

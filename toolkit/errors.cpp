@@ -18,6 +18,11 @@ void tk_set_error(int code) {
     g_error = code;
 }
 
+void tk_clear_error() {
+    g_error = 0;
+    if (tk_internal::has_display()) tk_internal::display().clear_error();
+}
+
 void tk_beep() {
     if (tk_internal::has_display()) {
         tk_internal::display().beep();

@@ -167,6 +167,33 @@ void forget_closed_in_back_list() {
         hlp_back_record(*it);
 }
 
+// The topic after (`step` 1) or before (-1) a context's topic in file order, 0 at either end.
+uint32_t neighbour_topic(uint32_t context, int step) {
+    EngineBusy busy;
+    Database* db = database(context);
+    if (!db || db->kind == kKindPlain) return 0;
+    uint16_t low = low_word(context);
+    if (db->kind == kKindTopicText) {
+        TextTopic topic;
+        std::string_view text;
+        if (!text_topic(*db, low, &topic) || !file_text(*db, &text)) return 0;
+        std::size_t found = std::string_view::npos;
+        if (step > 0) {
+            found = topic_line_from(text, topic.line + 2);
+        } else {
+            for (std::size_t at = topic_line_from(text, 0); at < topic.line;
+                 at = topic_line_from(text, at + 2)) {
+                found = at;
+            }
+        }
+        return found == std::string_view::npos ? 0
+                                               : context_of(*db, static_cast<uint16_t>(found / 4));
+    }
+    long topic = topic_of(*db, low) + step;
+    if (topic < 0 || topic >= db->header.topics || topic_of(*db, low) < 0) return 0;
+    return context_of(*db, low_of_topic(*db, static_cast<uint16_t>(topic)));
+}
+
 } // namespace
 
 uint32_t hlp_open(std::string_view file_name) {
@@ -266,46 +293,11 @@ uint32_t hlp_read_topic(uint32_t context, std::span<uint8_t> stored) {
 }
 
 uint32_t hlp_next_topic(uint32_t context) {
-    EngineBusy busy;
-    Database* db = database(context);
-    if (!db) return 0;
-    uint16_t low = low_word(context);
-    if (db->kind == kKindPlain) return 0;
-    if (db->kind == kKindTopicText) {
-        TextTopic topic;
-        std::string_view text;
-        if (!text_topic(*db, low, &topic) || !file_text(*db, &text)) return 0;
-        std::size_t next = topic_line_from(text, topic.line + 2);
-        return next == std::string_view::npos ? 0
-                                              : context_of(*db, static_cast<uint16_t>(next / 4));
-    }
-    long topic = topic_of(*db, low);
-    if (topic < 0 || topic + 1 >= db->header.topics) return 0;
-    return context_of(*db, low_of_topic(*db, static_cast<uint16_t>(topic + 1)));
+    return neighbour_topic(context, 1);
 }
 
 uint32_t hlp_prev_topic(uint32_t context) {
-    EngineBusy busy;
-    Database* db = database(context);
-    if (!db) return 0;
-    uint16_t low = low_word(context);
-    if (db->kind == kKindPlain) return 0;
-    if (db->kind == kKindTopicText) {
-        TextTopic topic;
-        std::string_view text;
-        if (!text_topic(*db, low, &topic) || !file_text(*db, &text)) return 0;
-        std::size_t previous = std::string_view::npos;
-        for (std::size_t at = topic_line_from(text, 0); at < topic.line;
-             at = topic_line_from(text, at + 2)) {
-            previous = at;
-        }
-        return previous == std::string_view::npos
-                   ? 0
-                   : context_of(*db, static_cast<uint16_t>(previous / 4));
-    }
-    long topic = topic_of(*db, low);
-    if (topic <= 0) return 0;
-    return context_of(*db, low_of_topic(*db, static_cast<uint16_t>(topic - 1)));
+    return neighbour_topic(context, -1);
 }
 
 void hlp_back_record(uint32_t context) {

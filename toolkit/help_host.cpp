@@ -19,19 +19,26 @@ struct Block {
 // Slot n - 1 holds the block of handle n; a free slot has no memory.
 std::vector<Block> g_blocks;
 
+// "$VAR:NAME" along the directories of VAR, any other name as a data file.
+bool find_help_file(std::string_view name, std::string* path) {
+    if (!name.empty() && name.front() == '$') {
+        std::size_t colon = name.find(':');
+        if (colon == std::string_view::npos || colon == 1) return false;
+        return find_on_path(name.substr(1, colon - 1), name.substr(colon + 1), path);
+    }
+    return find_on_path("PATH", name, path);
+}
+
 } // namespace
+
+bool hlp_host_exists(std::string_view name) {
+    std::string path;
+    return find_help_file(name, &path);
+}
 
 int hlp_host_open(std::string_view name) {
     std::string path;
-    bool found = false;
-    if (!name.empty() && name.front() == '$') {
-        std::size_t colon = name.find(':');
-        if (colon == std::string_view::npos || colon == 1) return 0;
-        found = find_on_path(name.substr(1, colon - 1), name.substr(colon + 1), &path);
-    } else {
-        found = find_on_path("PATH", name, &path);
-    }
-    if (!found) return 0;
+    if (!find_help_file(name, &path)) return 0;
     int handle = 0;
     if (dos::open(path, dos::kRead, handle) != 0) return 0;
     return handle;

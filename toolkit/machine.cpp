@@ -87,6 +87,7 @@ public:
     }
     void closed() { closed_ = true; }
     int error() override { return sf_error(); }
+    void clear_error() override { sf_clear_error(); }
     int adapter() override {
         SfInfo info;
         sf_info(&info);

@@ -6,8 +6,11 @@
 #include "toolkit/windows.h"
 
 #include "platform/dos/console.h"
+#include "platform/dos/errors.h"
 #include "platform/dos/exec.h"
 #include "platform/dos/streams.h"
+
+#include <string>
 
 namespace {
 
@@ -33,10 +36,12 @@ void tk_shell(const char* message, const std::vector<std::string>& command, bool
     }
     dos::fflush(dos::std_out());
     int status = 0;
-    if (!command.empty()) {
-        dos::spawn(command, status);
-    } else {
-        dos::spawn_command_processor(status);
+    const int started =
+        command.empty() ? dos::spawn_command_processor(status) : dos::spawn(command, status);
+    // What a command processor would say of a program it cannot find.
+    if (started == dos::kFileNotFound) {
+        const std::string name = command.empty() ? "The command processor" : command[0];
+        dos::fputs(name + ": no such program beside the programs or along PATH.\n", dos::std_out());
     }
     if (wait) {
         dos::fputs(press_key, dos::std_out());

@@ -100,8 +100,11 @@ int str_open(const char* name) {
 const char* str_get(int number, bool quiet) {
     Entry* e = find(number);
     if (!e) {
+        // A quiet fetch is of an entry the caller can do without: its absence is no error, so
+        // the error code stays as it was and the application's loops go on.
+        if (quiet) return nullptr;
         tk_set_error(220);
-        if (!quiet) tk_low_memory(10);
+        tk_low_memory(10);
         return nullptr;
     }
     if (e->number_flags & kInUse) return e->text;

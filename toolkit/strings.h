@@ -9,7 +9,8 @@ int str_open(const char* name);
 
 // The decoded text of entry `number`. Every fetch is paired with a str_release of the same
 // number. Null when the entry is unknown (220) or cannot be read (101, 104); unless `quiet`
-// the low-memory procedure is then called with stage 10.
+// the low-memory procedure is then called with stage 10. A quiet fetch of an unknown entry
+// leaves the error code as it was: the caller does without the text.
 const char* str_get(int number, bool quiet);
 
 // Marks a fetched text as no longer in use; it stays loaded until str_purge. Unknown: 220.

@@ -9,6 +9,9 @@
 // error code. Set by the failing operation, cleared by mem_check.
 int tk_error();
 void tk_set_error(int code);
+// Clears the toolkit's code and the display library's, after a failure that the application
+// goes on without (a screen font that could not be loaded).
+void tk_clear_error();
 
 // BEL on the console, for misuse of a toolkit operation.
 void tk_beep();

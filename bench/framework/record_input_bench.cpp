@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "data/sequences/default_sequence.h"
 #include "framework/coseq.h"
 #include "framework/fields.h"
 #include "framework/getinp.h"
@@ -120,9 +121,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::vector<std::string> texts;
-    for (int c = '!'; c <= '~'; ++c)
-        texts.emplace_back(1, static_cast<char>(c));
+    std::vector<std::string> texts = yx_data::default_main_sequence();
     List* main = list_new();
     for (auto& t : texts)
         list_insert(&main, t.data(), 0);
@@ -156,8 +155,8 @@ int main(int argc, char** argv) {
     std::printf("peak resident: %ld kB\n", peak_kb());
 
     list_free(record_key_markers, nullptr);
-    record_key_markers = nullptr;
-    record_marker = nullptr;
+    reset_record_keys();
+    reset_run_markers();
     free_sequence(seq);
     fs::remove_all(work);
     return 0;

@@ -15,13 +15,13 @@
 #include "toolkit/toolkit.h"
 #include "toolkit/windows.h"
 
+#include "bench/toolkit/frame_floor.h"
 #include "platform/dos/program.h"
 #include "platform/pc/pc.h"
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,32 +29,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// The floor: the whole screen cleared and 30 rows of 80 characters drawn, in screen font 1.
-double frame_floor(int frames) {
-    const std::string row(80, 'm');
-    port_reset_screen();
-    text_mode_set(1);
-    const auto start = Clock::now();
-    for (int f = 0; f < frames; ++f) {
-        rect_clear(screen_port()->bounds);
-        for (int r = 0; r < 30; ++r) {
-            pen_move_to(r * cell_height(), 0);
-            draw_text(row.c_str());
-        }
-    }
-    return seconds_since(start) / frames;
-}
+using bench_timing::Clock;
+using bench_timing::frame_floor;
+using bench_timing::median;
+using bench_timing::seconds_since;
 
 Event key(uint16_t word) {
     Event e;

@@ -13,7 +13,11 @@ struct OutputSlot {
     std::optional<OutputDescriptor> descriptor;
     std::string name;                     // the name it was opened with
     std::unique_ptr<dos::Overwrite> file; // output 2's file
-    dos::Stream* stream = nullptr;        // output 2's stream, or standard output
+    // Output 2's full file while the next one is asked for (output 1's is held by the
+    // printer-font library), and the name of either.
+    std::unique_ptr<dos::Overwrite> held;
+    std::string held_name;
+    dos::Stream* stream = nullptr; // output 2's stream, or standard output
     bool to_stdout = false;
     bool screen = false;  // output 1 on the graphics screen
     bool printer = false; // output 1 through the printer library
@@ -21,9 +25,6 @@ struct OutputSlot {
     std::int64_t remaining = -1; // bytes left on the disk; -1 unlimited
     std::int32_t line_count = 0; // lines on the current page; 0 before anything was written
 };
-
-// Set when a printer font file is loaded.
-extern bool prt_font_loaded;
 
 namespace outputs {
 

@@ -184,11 +184,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (got != expected) std::abort();
     reset_input();
-    list_free(input_files, list_release_block);
-    input_files = nullptr;
+    reset_input_list();
     list_free(tests, free_select_test);
     list_free(record_key_markers, nullptr);
-    record_key_markers = nullptr;
+    reset_record_keys();
+    reset_run_markers();
     free_sequence(seq);
     return 0;
 }

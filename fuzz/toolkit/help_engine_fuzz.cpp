@@ -6,19 +6,33 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
+// The file each input is written to: a name of its own in the temporary directory, removed
+// when the run ends.
+struct ScratchFile {
+    std::string path;
+    ScratchFile() {
+        const char* dir = std::getenv("TMPDIR");
+        std::string name = std::string(dir && *dir ? dir : "/tmp") + "/yx-fuzz-help-XXXXXX";
+        int fd = ::mkstemp(name.data());
+        if (fd >= 0) {
+            ::close(fd);
+            path = name;
+        }
+    }
+    ~ScratchFile() {
+        if (!path.empty()) std::remove(path.c_str());
+    }
+};
+
 const std::string& scratch_file() {
-    static std::string path = [] {
-        char tmpl[] = "/tmp/yx-fuzz-help-XXXXXX";
-        int fd = ::mkstemp(tmpl);
-        if (fd >= 0) ::close(fd);
-        return std::string(tmpl);
-    }();
-    return path;
+    static ScratchFile file;
+    return file.path;
 }
 
 void read_topic(uint32_t context) {

@@ -305,6 +305,13 @@ int con_getch() {
     return c;
 }
 
+void key_answer_done() {
+    if (!g_pending_keys.empty() || g_source || tty() >= 0 || g_data_on_stdin) return;
+    int c = fgetc(std_in());
+    if (c == '\r') c = fgetc(std_in());
+    if (c != '\n' && c != kEof) ungetc(c, std_in());
+}
+
 int con_getche() {
     int c = con_getch();
     if (c != 0 && c != 0x1A) {

@@ -39,6 +39,10 @@ int key_poll();
 // DOS console reads: a character without echo (an extended key gives 0, then its scan code on
 // the next call), with echo, and the non-blocking test. At the end of input getch gives 0x1A.
 int con_getch();
+// After a key that answers a question: when keys come from standard input (no terminal, no
+// screen), a line end right after it is taken with it, so that "f" and its line end are one
+// answer and the line end is not taken for the reply to the next question.
+void key_answer_done();
 int con_getche();
 bool con_kbhit();
 

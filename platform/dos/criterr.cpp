@@ -37,6 +37,10 @@ struct FaultState {
     std::vector<Rule> rules;
 };
 
+// Set once an answer ends the program: a fault met by what the exit still does (buffers
+// flushed, files closed) fails quietly instead of asking again.
+bool g_ending = false;
+
 FaultState& faults() {
     static FaultState s;
     return s;
@@ -194,6 +198,7 @@ int default_code(Op op) {
 
 // Asks for an answer and turns it into retry (-1) or a DOS error; Abort ends the program.
 int raise(uint16_t ax, uint16_t di) {
+    if (g_ending) return kFailOnCriticalError;
     int answer = critical_error(ax, di);
     return answer == kRetry ? -1 : kFailOnCriticalError;
 }
@@ -218,6 +223,7 @@ int default_prompt(uint16_t ax, uint16_t di) {
             fputs("\n", err);
             return kAbort; // no answer will come
         }
+        key_answer_done();
         fputc(c, err);
         fputs("\n", err);
         switch (c) {
@@ -256,7 +262,10 @@ int critical_error(uint16_t ax, uint16_t di) {
     if (answer == kIgnore) answer = kFail; // a failed operation is never reported as done
     if (answer == kRetry && !(ax & kCritRetryAllowed)) answer = kFail;
     if (answer == kFail && !(ax & kCritFailAllowed)) answer = kAbort;
-    if (answer != kRetry && answer != kFail) dos::exit(1);
+    if (answer != kRetry && answer != kFail) {
+        g_ending = true;
+        dos::exit(1);
+    }
     return answer;
 }
 

@@ -54,6 +54,21 @@ void log_start(const std::vector<std::string>& argv) {
     ::close(fd);
 }
 
+// The environment a child gets: this program's, without the headless presenter's key script
+// and snapshot directory, which belong to this program alone (a child that replayed the
+// parent's keys would act on them twice). The presenter itself (YX_DISPLAY) is passed on, so a
+// child that shows the screen shows it the same way.
+std::vector<char*> child_environment() {
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) {
+        std::string_view entry(*e);
+        if (entry.starts_with("YX_SCRIPT=") || entry.starts_with("YX_SNAPSHOT=")) continue;
+        env.push_back(*e);
+    }
+    env.push_back(nullptr);
+    return env;
+}
+
 int run_program(const std::string& path, const std::vector<std::string>& argv, int& status) {
     internal::flush_all_streams();
     terminal_restore();
@@ -61,8 +76,9 @@ int run_program(const std::string& path, const std::vector<std::string>& argv, i
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    std::vector<char*> env = child_environment();
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, path.c_str(), nullptr, nullptr, args.data(), environ);
+    int rc = posix_spawn(&pid, path.c_str(), nullptr, nullptr, args.data(), env.data());
     if (rc != 0) {
         internal::terminal_retake();
         return rc == ENOENT ? kFileNotFound : kNotEnoughMemory;

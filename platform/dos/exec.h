@@ -3,6 +3,7 @@
 // A program is looked up in the programs' own directory, then along PATH (never the current
 // directory), as written and then in lower case; a name with a `/` or `\` is used as given.
 // YX_EXEC=log records each start (in YX_EXEC_LOG or on standard error) instead of running it.
+// A child never inherits the headless presenter's YX_SCRIPT and YX_SNAPSHOT.
 #pragma once
 
 #include <string>

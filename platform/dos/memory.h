@@ -44,4 +44,13 @@ void* heap_alloc(size_t bytes);
 void* heap_realloc(void* block, size_t bytes);
 void heap_free(void* block);
 
+// From this call on, the program's C++ allocations (operator new, and so every std::string
+// and std::vector) come from the heap above: counted, kept within YX_HEAP and failed by
+// YX_HEAP_FAIL like heap_alloc. A program calls it once its own start-up probe has passed.
+// An allocation that fails calls `out_of_memory`, which reports and ends the program; a
+// reserve is given back first, and the allocations made from then on are no longer failed,
+// so that the report and the exit routine have the memory they need. Defined with the
+// replacements of operator new and delete, which a program gets by calling this.
+void heap_take_new(void (*out_of_memory)());
+
 } // namespace dos

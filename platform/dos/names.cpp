@@ -14,6 +14,7 @@
 
 #include "platform/dos/devices.h"
 #include "platform/dos/errors.h"
+#include "platform/dos/files.h"
 #include "platform/dos/internal/dos_internal.h"
 #include "platform/settings.h"
 
@@ -386,6 +387,21 @@ bool is_directory(std::string_view name) {
     return stat_name(name, st) && S_ISDIR(st.st_mode);
 }
 
+bool file_id(std::string_view name, FileId& id) {
+    struct stat st;
+    if (device_of(name) != Device::none || !stat_name(name, st)) return false;
+    id = FileId{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+    return true;
+}
+
+bool handle_file_id(int handle, FileId& id) {
+    struct stat st;
+    int fd = host_fd(handle);
+    if (fd < 0 || ::fstat(fd, &st) != 0) return false;
+    id = FileId{uint64_t(st.st_dev), uint64_t(st.st_ino)};
+    return true;
+}
+
 bool access(std::string_view name, int mode) {
     if (device_of(name) != Device::none) return true;
     struct stat st;
@@ -670,16 +686,12 @@ int free_space(int drive, DiskFree& info) {
     return kOk;
 }
 
-int32_t free_bytes(std::string_view name) {
+int64_t free_bytes(std::string_view name) {
     // The file system the name would be written to: its nearest existing directory.
     std::string host;
     if (resolve(name, host) != kOk) return 0;
     int drive = internal::drive_of_host(host);
-    if (internal::drive_flags(drive).quota >= 0) {
-        DiskFree info;
-        free_space(drive + 1, info);
-        return int32_t(info.bytes());
-    }
+    if (internal::drive_flags(drive).quota >= 0) return internal::quota_left(drive);
     struct stat st;
     while (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         size_t slash = host.find_last_of('/');
@@ -692,7 +704,7 @@ int32_t free_bytes(std::string_view name) {
     struct statvfs vfs;
     if (::statvfs(host.c_str(), &vfs) != 0) return 0;
     unsigned long long free_b = (unsigned long long)vfs.f_bavail * vfs.f_frsize;
-    return int32_t(std::min<unsigned long long>(free_b / 32768, 65535) * 32768);
+    return int64_t(std::min<unsigned long long>(free_b, INT64_MAX));
 }
 
 } // namespace dos

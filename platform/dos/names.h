@@ -34,6 +34,18 @@ bool exists(std::string_view name);
 // True when the name is a directory.
 bool is_directory(std::string_view name);
 
+// Which file a name or an open handle is on the host (device and inode, links followed), so
+// that two names, or a name and a handle, can be told to be the same file.
+struct FileId {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+// False when the name names no existing file.
+bool file_id(std::string_view name, FileId& id);
+// False when the handle is not open on a file of the host.
+bool handle_file_id(int handle, FileId& id);
+
 // DOS access test: mode 0 or 4 = exists, 2 = exists and writable (false for read-only files).
 bool access(std::string_view name, int mode);
 
@@ -103,8 +115,9 @@ struct DiskFree {
 };
 int free_space(int drive, DiskFree& info);
 
-// Free bytes of the drive a name lives on (its "d:" prefix, else the current drive), clamped
-// to 2,147,450,880; 0 when the drive is invalid.
-int32_t free_bytes(std::string_view name);
+// Free bytes of the drive a name lives on (its "d:" prefix, else the current drive), exactly
+// as the host has them (the free=N left on a drive that has it); 0 when the drive is invalid.
+// free_space above is the 16-bit DOS view of the same figure.
+int64_t free_bytes(std::string_view name);
 
 } // namespace dos

@@ -12,6 +12,7 @@
 #include "platform/dos/breaks.h"
 #include "platform/dos/console.h"
 #include "platform/dos/devices.h"
+#include "platform/dos/files.h"
 #include "platform/dos/internal/dos_internal.h"
 #include "platform/dos/memory.h"
 #include "platform/dos/streams.h"
@@ -58,8 +59,9 @@ extern "C" void on_fatal_signal(int sig) {
     std::raise(sig);
 }
 
-void run_hooks() {
-    if (g_exiting) return;
+// False when what went to the printer sink did not all reach it.
+bool run_hooks() {
+    if (g_exiting) return true;
     g_exiting = true;
     auto& h = hooks();
     while (!h.empty()) {
@@ -69,9 +71,10 @@ void run_hooks() {
     }
     internal::flush_all_streams();
     printer_flush();
-    internal::printer_close();
+    const bool printed = internal::printer_close();
     internal::remove_temps();
     terminal_restore();
+    return printed;
 }
 
 } // namespace
@@ -117,6 +120,12 @@ int run(int argc, char** argv, int (*entry)(int argc, char** argv)) {
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE})
         sigaction(sig, &sa, nullptr);
+    // The standard streams (and the handle table under them) are made now, not at their first
+    // use: a program that runs out of memory there must still be able to report it and end.
+    host_fd(0);
+    std_in();
+    std_out();
+    std_err();
     int status = entry(argc, argv);
     dos::exit(status);
 }
@@ -139,7 +148,12 @@ void remove_exit_hook(int id) {
 }
 
 void exit(int status) {
-    run_hooks();
+    // A printer job that failed at its end (its command ended with an error) is no success.
+    if (!run_hooks() && status == 0) {
+        fputs("Error writing to the printer\n", std_err());
+        fflush(std_err());
+        status = 1;
+    }
     std::exit(status);
 }
 

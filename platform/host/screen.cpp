@@ -165,6 +165,10 @@ bool exit_requested() {
     return g_exit;
 }
 
+void rearm_exit() {
+    g_exit = false;
+}
+
 void request_exit() {
     if (g_exit) return;
     g_exit = true;

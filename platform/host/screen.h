@@ -29,5 +29,9 @@ using ExitHandler = void (*)();
 void set_exit_handler(ExitHandler handler);
 bool exit_requested();
 void request_exit();
+// The program has answered the request and goes on (its user chose to stay): the next close
+// of the window asks again instead of ending the process. A used-up headless script still
+// ends the run when the program waits again.
+void rearm_exit();
 
 } // namespace screen

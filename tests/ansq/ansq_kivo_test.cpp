@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "tests/ansq/answer_scripts.h"
@@ -64,6 +65,244 @@ TEST(AnsqWithKivo, DividerFieldsAndOrderReachTheReversal) {
                            "\\w table\r\n\\d mesa\r\n\\ps n\r\n\r\n"
                            "\\w board\r\n\\d mesa\r\n\\ps n\r\n\r\n";
     EXPECT_EQ(work.read("reversed.sfm"), expected);
+}
+
+// One answer script for each section of the reversal questionnaire, changed once: KIVO runs
+// every file ansq writes (status 0, no message) and reverses the expected fields. Lines are
+// answers; "#" and what follows "  #" are comments, and a line of only a comment is the
+// empty answer (the default).
+struct ReversalScript {
+    const char* name;
+    const char* answers;
+    const char* reversed; // KIVO's output, line ends as LF
+};
+// clang-format off
+const ReversalScript reversal_scripts[] = {
+    {"defaults",
+     R"(5
+#      previous answer file: none
+#      enter an id: no
+#      record marker: \w
+#      change included fields: no
+#      change field order: no
+#      change selected records: no
+#      change output file: no
+out.ans
+)",
+     "\\w lump; tumor\n\\d bola\n\n\\w to run\n\\d kasa\n\n\\w table; board\n\\d mesa\n\n"},
+    {"id",
+     R"(5
+#      previous answer file: none
+y      # enter an id
+A reversal
+*
+n      # change the id again: no
+#      record marker: \w
+#      change included fields: no
+#      change field order: no
+#      change selected records: no
+#      change output file: no
+out.ans
+)",
+     "\\w lump; tumor\n\\d bola\n\n\\w to run\n\\d kasa\n\n\\w table; board\n\\d mesa\n\n"},
+    {"record_marker",
+     R"(5
+#      previous answer file: none
+#      enter an id: no
+ps     # record marker
+#      change included fields: no
+#      change field order: no
+#      change selected records: no
+#      change output file: no
+out.ans
+)",
+     "\\w lump; tumor\n\n\\w to run\n\n\\w table; board\n\n"},
+    {"included_fields_unchanged",
+     R"(5
+#      previous answer file: none
+#      enter an id: no
+#      record marker: \w
+y      # change included fields
+#      field to be reversed: \d
+#      no dividing character
+n      # change \d to another marker: no
+#      no more fields
+#      change included fields: no
+#      change field order: no
+#      change selected records: no
+#      change output file: no
+out.ans
+)",
+     "\\d lump; tumor\n\n\\d to run\n\n\\d table; board\n\n"},
+    {"included_fields",
+     R"(5
+#      previous answer file: none
+#      enter an id: no
+#      record marker: \w
+y      # change included fields
+#      field to be reversed: \d
+;      # dividing character
+#      change \d to another marker: yes
+#      to the record marker \w
+#      and \w to \d: yes
+ps     # next field
+#      no new marker
+#      \ps precedes \d: yes
+#      no more fields
+#      change included fields: no
+#      change field order: no
+#      change selected records: no
+#      change output file: no
+out.ans
+)",
+     "\\w lump\n\\ps n\n\\d bola\n\n\\w tumor\n\\ps n\n\\d bola\n\n\\w to run\n\\ps v\n\\d kasa\n\n\\w table\n\\ps n\n\\d mesa\n\n\\w board\n\\ps n\n\\d mesa\n\n"},
+    {"field_order",
+     R"(5
+#      previous answer file: none
+#      enter an id: no
+#      record marker: \w
+#      change included fields: no
+y      # change field order
+d
+w
+#      no more
+#      change field order: no
+#      change selected records: no
+#      change output file: no
+out.ans
+)",
+     "\\d bola\n\\w lump; tumor\n\n\\d kasa\n\\w to run\n\n\\d mesa\n\\w table; board\n\n"},
+    {"record_selection",
+     R"(5
+#      previous answer file: none
+#      enter an id: no
+#      record marker: \w
+#      change included fields: no
+#      change field order: no
+y      # change selected records
+n      # a range: no
+y      # include particular records
+n      # select on text
+ps     # in the \ps field
+#      AND: no text
+#      AND: no field
+#      OR: no text
+#      OR: no field
+n      # exclude: no
+#      change selected records: no
+#      change output file: no
+out.ans
+)",
+     "\\w lump; tumor\n\\d bola\n\n\\w table; board\n\\d mesa\n\n"},
+    {"range",
+     R"(5
+#      previous answer file: none
+#      enter an id: no
+#      record marker: \w
+#      change included fields: no
+#      change field order: no
+y      # change selected records
+y      # a range
+b      # beginning
+l      # end
+n      # include: no
+n      # exclude: no
+#      change selected records: no
+#      change these sort options: no
+#      change output file: no
+out.ans
+)",
+     "\\w lump; tumor\n\\d bola\n\n\\w to run\n\\d kasa\n\n"},
+    {"range_sorting",
+     R"(5
+#      previous answer file: none
+#      enter an id: no
+#      record marker: \w
+#      change included fields: no
+#      change field order: no
+y      # change selected records
+y      # a range
+a      # beginning
+o      # end
+n      # include: no
+n      # exclude: no
+#      change selected records: no
+y      # change these sort options
+y      # change the fields on which to sort
+ps     # sort on \ps
+#      no more
+#      no begin character
+#      change the fields: no
+#      sequence file: none
+#      upper and lower case equal: no
+#      sorted from the left
+#      main sequence: no change
+#      secondary: no change
+#      ignore: no change
+#      break: no change
+#      change these sort options: no
+#      change output file: no
+out.ans
+)",
+     "\\w lump; tumor\n\\d bola\n\n\\w table; board\n\\d mesa\n\n"},
+    {"output_file",
+     R"(5
+#      previous answer file: none
+#      enter an id: no
+#      record marker: \w
+#      change included fields: no
+#      change field order: no
+#      change selected records: no
+y      # change output file
+rev.txt
+#      no font file
+n      # retain blank lines: no
+2      # blank lines
+y      # a new \id line
+Reversed entries
+#      change output file: no
+out.ans
+)",
+     "\\id Reversed entries\n\\w lump; tumor\n\\d bola\n\n\n\\w to run\n\\d kasa\n\n\n\\w table; board\n\\d mesa\n\n\n"},
+};
+// clang-format on
+
+TEST(AnsqWithKivo, EverySectionOfTheReversalQuestionsGivesAFileKivoRuns) {
+    test_support::ScratchDir work;
+    work.copy_in(cases_dir / "small_dictionary.sfm", "dict.sfm");
+    for (const ReversalScript& c : reversal_scripts) {
+        SCOPED_TRACE(c.name);
+        std::string answers;
+        std::istringstream in(c.answers);
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with("#")) line.clear();
+            if (std::size_t comment = line.find("  #"); comment != std::string::npos)
+                line.erase(comment);
+            while (!line.empty() && line.back() == ' ')
+                line.pop_back();
+            answers += line + "\n";
+        }
+        for (const char* f : {"out.ans", "rev.txt", "reversed.sfm"})
+            fs::remove(work / f);
+        const test_support::Outcome asked = test_support::run({.argv = {YX_BIN_DIR "/ansq"},
+                                                               .env = {"YX_STDIO_CRLF=0"},
+                                                               .cwd = work.path(),
+                                                               .input = answers,
+                                                               .merge_error = true});
+        ASSERT_EQ(asked.status, 0) << asked.out;
+        // The answer file names the output only where the script changes it.
+        bool named = work.read("out.ans").find("rev.txt") != std::string::npos;
+        test_support::Program kivo{.argv = {YX_BIN_DIR "/kivo", "-s", "-a", "out.ans"},
+                                   .cwd = work.path(),
+                                   .merge_error = true};
+        if (!named) kivo.argv.insert(kivo.argv.end(), {"-o", "reversed.sfm"});
+        kivo.argv.push_back("dict.sfm");
+        const test_support::Outcome r = test_support::run(kivo);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(test_support::strip_cr(work.read(named ? "rev.txt" : "reversed.sfm")),
+                  c.reversed);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/sequences/default_sequence.h"
 #include "framework/coseq.h"
 #include "framework/internal/record_reader.h"
 #include "framework/mshell.h"
@@ -29,9 +30,7 @@ using Records = std::vector<std::vector<std::string>>;
 struct Sequence94 {
     Sequence* seq = nullptr;
     explicit Sequence94(std::vector<std::string> extra = {}) {
-        std::vector<std::string> texts;
-        for (int c = '!'; c <= '~'; ++c)
-            texts.emplace_back(1, static_cast<char>(c));
+        std::vector<std::string> texts = yx_data::default_main_sequence();
         for (auto& e : extra)
             texts.push_back(e);
         List* main = list_new();
@@ -45,7 +44,7 @@ struct Sequence94 {
 
 void use_files(const std::vector<std::string>& names) {
     reset_input();
-    list_free(input_files, list_release_block);
+    reset_input_list();
     input_files = list_new();
     for (const auto& n : names)
         list_insert(&input_files, tag_strdup(n.c_str(), "test", 0), 0);
@@ -114,7 +113,11 @@ TEST(RecordInput, SplitsRecordsAndFields) {
          {"\\w one\r\n\\d def\r\n\r\n\\w two\r\n"},
          {{"\\w one\n", "\\d def\n\n"}, {"\\w two\n"}}},
         {"text first", {"intro text\n\\w a\n"}, {{"intro text\n"}, {"\\w a\n"}}},
-        {"backslash inside a line", {"\\w a \\d b\\x c\n"}, {{"\\w a ", "\\d b", "\\x c\n"}}},
+        {"backslash inside a line", {"\\w a \\d b \\x c\n"}, {{"\\w a ", "\\d b ", "\\x c\n"}}},
+        // A backslash inside a word is part of it: no field, no record begins there.
+        {"backslash inside a word",
+         {"\\w a\n\\d b\\x c p\\w q\n"},
+         {{"\\w a\n", "\\d b\\x c p\\w q\n"}}},
         {"no final newline", {"\\w a\n\\d x"}, {{"\\w a\n", "\\d x"}}},
         {"empty", {""}, {}},
         {"marker at the very end", {"\\w a\n\\w"}, {{"\\w a\n"}, {"\\w"}}},
@@ -155,7 +158,7 @@ TEST(RecordInput, OneCharacterRecordMarker) {
     record_marker = hash;
     use_files({dir.write("hash", "##a \\b c#d\n#")});
     EXPECT_EQ(read_all(d.seq), (Records{{"a \\b c"}, {"d\n"}}));
-    record_marker = nullptr;
+    reset_run_markers();
 }
 
 TEST(Tokens, LongWordsAreCutOnceAndLongRunsSplitSilently) {
@@ -200,9 +203,9 @@ TEST(RecordInput, FieldsHoldTheirTokensAcrossLookAheadRefills) {
     };
     // Runs of short words longer than the token room come before some of the long words.
     const char* const pieces[] = {
-        "\\w ",
-        "\\d ",
-        "\\xy\n",
+        "\n\\w ",
+        "\n\\d ",
+        "\n\\xy\n",
         "\r\n",
         "\n",
         " ",
@@ -302,11 +305,11 @@ TEST(Tokens, MultiCharacterElementsAndKinds) {
                                                                 {kTokenOther, " "},
                                                                 {kTokenWord, "chat"},
                                                                 {kTokenOther, ", 42"},
-                                                                {kTokenWord, "x"},
-                                                                {kTokenMarker, "\\d"},
+                                                                {kTokenWord, "x\\d"},
                                                                 {kTokenOther, " "},
                                                                 {kTokenWord, "y"}}));
-    EXPECT_STREQ(last_marker(), "\\d");
+    // The backslash is a letter here, so it goes on with the word "x": no marker begins there.
+    EXPECT_STREQ(last_marker(), "\\w");
     free_sequence(seq);
 }
 
@@ -336,9 +339,7 @@ TEST(InputFiles, FirstNameRequiredAndTheEndOfTheConsoleEndsTheRun) {
         {
             std::freopen(empty.c_str(), "r", stdin);
             reset_input();
-            list_free(input_files, list_release_block);
-            input_files = nullptr;
-            interactive_inputs = 1;
+            reset_input_list();
             open_next_input(nullptr, "Input file? ");
             std::exit(0);
         },
@@ -485,9 +486,7 @@ TEST(InputFiles, NamesAskedAtTheTerminalAreKeptAndAnEmptyReplyEndsTheInput) {
         {
             ASSERT_NE(dos::freopen(answers, "rt", dos::std_in()), nullptr);
             reset_input();
-            list_free(input_files, list_release_block);
-            input_files = nullptr;
-            interactive_inputs = 1;
+            reset_input_list();
             Records r = read_all(d.seq);
             bool kept = input_files && input_files->count == 2 &&
                         input_files->get<const char>(1) == a &&

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/sequences/default_sequence.h"
 #include "framework/coseq.h"
 #include "framework/fields.h"
 #include "framework/key.h"
@@ -32,9 +33,7 @@ struct Record {
 struct DefaultSequence {
     Sequence* seq = nullptr;
     DefaultSequence() {
-        std::vector<std::string> texts;
-        for (int c = '!'; c <= '~'; ++c)
-            texts.emplace_back(1, static_cast<char>(c));
+        std::vector<std::string> texts = yx_data::default_main_sequence();
         List* main = list_new();
         for (auto& t : texts)
             list_insert(&main, t.data(), 0);
@@ -53,7 +52,7 @@ struct Markers {
     }
     ~Markers() {
         list_free(record_key_markers, nullptr);
-        record_key_markers = nullptr;
+        reset_record_keys();
     }
 };
 
@@ -135,8 +134,9 @@ TEST(RecordKey, PartsOfSeveralMarkersAndKeyStart) {
         k = make_record_key(d.seq, r, 81);
         EXPECT_EQ(key_string(k), "ab ");
         free_key(k);
-        key_start = 0;
+        // The markers' end puts key_start back too.
     }
+    EXPECT_EQ(key_start, 0);
 }
 
 TEST(RecordKey, OverflowWarnsOnceAndKeepsTheCutKey) {
@@ -165,8 +165,8 @@ TEST(RecordKey, OneCharacterRecordMarkerKeysTheFirstFieldFromKeyStart) {
     k = make_record_key(d.seq, r, 81);
     EXPECT_EQ(key_string(k), " ");
     free_key(k);
-    key_start = 0;
-    record_marker = nullptr;
+    reset_record_keys();
+    reset_run_markers();
 }
 
 TEST(RecordKey, NoRecordKeyMarkersEndTheProgram) {

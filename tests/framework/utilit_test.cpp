@@ -44,10 +44,7 @@ struct FakeScreen {
         set_screen_hooks(h);
         screen_output = true;
     }
-    ~FakeScreen() {
-        screen_output = false;
-        set_screen_hooks(ScreenHooks{});
-    }
+    ~FakeScreen() { reset_message_channel(); }
 };
 
 std::deque<int> typed(const std::string& s) {

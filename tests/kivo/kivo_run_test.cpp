@@ -353,13 +353,13 @@ TEST_F(KivoRun, FullDiskIsExchangedForAnotherFile) {
     EXPECT_EQ(file("e/two.txt"), crlf("\\d bark\n\n\\w cover of a tree\n\\d bark\n\n"
                                       "\\w animal\n\\d cat\n\n\\w animal\n\\d dog\n\n"));
 
-    // With no other name at the end of input the run ends with status 1; what was written
-    // stays.
+    // With no other name at the end of input the run ends with status 1, as a failed write
+    // does: the part written is not left as the file.
     Result end = run("-s -o D:three.txt small.sfm", "", {drives});
     EXPECT_EQ(end.status, 1);
     EXPECT_TRUE(end.err.starts_with("Output file full! Need another to continue.\nOutput file? "))
         << end.err;
-    EXPECT_TRUE(file("d/three.txt").starts_with(crlf("\\w fruit; tree;wood\n")));
+    EXPECT_FALSE(exists("d/three.txt"));
 
     // The printer fonts stay loaded in the file that takes over: "Loading font" comes once.
     Result fonts = run("-f PC437.FNT -o D:four.txt small.sfm", "e/five.txt\n", {drives});

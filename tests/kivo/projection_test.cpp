@@ -78,12 +78,30 @@ TEST(Projection, DividerInsideTheMarkerDoesNotCut) {
               (std::vector<std::string>{"\\ge ba\n\\lx a\n", "\\ge \n\\lx a\n"}));
 }
 
+TEST(Projection, DividerThatIsTheWhiteSpaceAfterTheMarker) {
+    // The white-space character that ends the marker is no divider: no empty first head.
+    Rules rules;
+    rules.projection.divider = ' ';
+    EXPECT_EQ(reverse({"\\w A\n", "\\d a b c\n"}, rules),
+              (std::vector<std::string>{"\\w a\n\\d A\n", "\\w b\n\\d A\n", "\\w c\n\\d A\n"}));
+    rules.projection.divider = '\t';
+    EXPECT_EQ(reverse({"\\w A\n", "\\d\ta\tb\n"}, rules),
+              (std::vector<std::string>{"\\w\ta\n\\d A\n", "\\w b\n\\d A\n"}));
+}
+
 TEST(Projection, BeforeFieldsTakeTheNearest) {
     Rules rules;
     rules.changes.clear();
     rules.projection = {"\\g", 0, {"\\d", "\\w"}, {}};
     EXPECT_EQ(reverse({"\\w A\n", "\\d one\n", "\\d two\n", "\\g G\n"}, rules),
               (std::vector<std::string>{"\\g G\n\\d two\n\\w A\n"}));
+    // Each head of a record has its own nearest fields, earlier heads among them when the
+    // reversal marker is one of the before markers; a marker listed twice is carried twice.
+    rules.projection = {"\\g", 0, {"\\p", "\\g", "\\p"}, {}};
+    EXPECT_EQ(
+        reverse({"\\g a\n", "\\p n\n", "\\g b\n", "\\g c\n", "\\p v\n", "\\g d\n"}, rules),
+        (std::vector<std::string>{"\\g a\n", "\\g b\n\\p n\n\\g a\n\\p n\n",
+                                  "\\g c\n\\p n\n\\g b\n\\p n\n", "\\g d\n\\p v\n\\g c\n\\p v\n"}));
 }
 
 TEST(Projection, AfterFieldsStopAtTheNextHeadAndSwapPairs) {

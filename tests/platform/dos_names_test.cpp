@@ -201,7 +201,7 @@ TEST(DosNames, FindFirstNextUsesTheAttributeRule) {
     EXPECT_EQ(dos::find_first("NODIR\\*.*", 0, f), dos::kPathNotFound);
 }
 
-TEST(DosNames, FreeSpaceIsClampedToTheDosRange) {
+TEST(DosNames, FreeSpaceClampedToTheDosRangeAndExactInBytes) {
     ScratchDir dir;
     dos::DiskFree info;
     ASSERT_EQ(dos::free_space(0, info), dos::kOk);
@@ -211,9 +211,19 @@ TEST(DosNames, FreeSpaceIsClampedToTheDosRange) {
     EXPECT_GT(info.total_clusters, 0);
     EXPECT_EQ(dos::free_space(2 + 1, info), dos::kOk);
     EXPECT_EQ(dos::free_space(26, info), dos::kInvalidDrive); // Z: is not mapped
-    int32_t free_b = dos::free_bytes("out.txt");
+    // The exact figure, not capped or rounded to clusters: at least what the DOS view shows.
+    int64_t free_b = dos::free_bytes("out.txt");
     EXPECT_GT(free_b, 0);
-    EXPECT_EQ(free_b % 32768, 0);
+    EXPECT_GE(free_b, int64_t(info.bytes()));
+    // Beyond 65535 bytes the DOS view counts whole clusters (capped at 16 bits); free_bytes
+    // stays exact, also past 2 GiB.
+    for (long long quota : {100000LL, 5000000000LL}) {
+        setenv("YX_DRIVES", ("C=/;E=" + dir.path() + ",free=" + std::to_string(quota)).c_str(), 1);
+        dos::internal::reset_drives();
+        EXPECT_EQ(dos::free_bytes("E:\\NEW.TXT"), quota);
+    }
+    unsetenv("YX_DRIVES");
+    dos::internal::reset_drives();
 }
 
 TEST(DosNames, DriveFlagsWriteProtectNotReadyAndQuota) {

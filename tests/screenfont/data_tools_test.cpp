@@ -103,6 +103,11 @@ TEST_F(DataTools, ChrcRefusesBadSources) {
     for (const char* text : bad) {
         EXPECT_NE(run("chrc", {source(text), dir.file("B.CHR")}), 0) << text;
     }
+    // A key the library could not hold (its length is one byte): 256 letters.
+    const std::string long_key = "char " + std::string(256, 'k') + " 'a'\n";
+    EXPECT_NE(run("chrc", {source(long_key), dir.file("B.CHR")}), 0);
+    const std::string longest = "char " + std::string(255, 'k') + " 'a'\n";
+    EXPECT_EQ(run("chrc", {source(longest), dir.file("B.CHR")}), 0);
 }
 
 TEST_F(DataTools, Chr2fntBuildsSeveralSlots) {

@@ -24,4 +24,7 @@ std::string strip_cr(std::string text);
 // The lines of a text, without their line ends.
 std::vector<std::string> lines_of(const std::string& text);
 
+// The names of the regular files in a directory, sorted (to see that nothing was left behind).
+std::vector<std::string> file_names(const std::filesystem::path& dir);
+
 } // namespace test_support

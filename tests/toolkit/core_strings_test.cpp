@@ -156,10 +156,17 @@ TEST_F(StringsFileTest, FetchReleaseAndPurge) {
 
 TEST_F(StringsFileTest, UnknownEntries) {
     ASSERT_EQ(open(numbered(55, 55)), 0);
+    // Quietly, a missing entry is no error: the code stays as it was.
+    tk_set_error(0);
     EXPECT_EQ(str_get(99, true), nullptr);
-    EXPECT_EQ(tk_error(), 220);
+    EXPECT_EQ(tk_error(), 0);
+    tk_set_error(103);
+    int16_t v[4];
+    EXPECT_FALSE(str_get_numbers(99, v, true));
+    EXPECT_EQ(tk_error(), 103);
     EXPECT_TRUE(g_stages.empty());
     EXPECT_EQ(str_get(99, false), nullptr);
+    EXPECT_EQ(tk_error(), 220);
     EXPECT_EQ(g_stages, std::vector<int>{10});
     tk_set_error(0);
     str_release(98);

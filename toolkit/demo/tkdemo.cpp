@@ -7,6 +7,8 @@
 //   s      writes TKDEMO.TXT in the current directory (a disk error brings up the prompt)
 //   c      runs a command in text mode (echo) and comes back to the windows
 //   k      opens the controls window (buttons, boxes, a scroll bar, a text field, list boxes)
+//   h, F1  opens ORVA's help at its contents, or at the topic on the help window itself
+//   o, w   the file dialog for opening a file, and for saving one (the path chosen is shown)
 //   q      ends the program (so does closing the presenter's window)
 //   Alt with a title's letter, F10, a tap of Alt alone, or a click in the top row opens the
 //   menus, which offer the same commands and a few more
@@ -19,6 +21,9 @@
 #include "toolkit/colours.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/events.h"
+#include "toolkit/file_dialog.h"
+#include "toolkit/file_listing.h"
+#include "toolkit/help_viewer.h"
 #include "toolkit/menus.h"
 #include "toolkit/startup.h"
 #include "toolkit/strings.h"
@@ -31,6 +36,7 @@
 #include "platform/host/screen.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -268,6 +274,22 @@ void menus(const Event& e) {
     }
 }
 
+// ORVA's help, opened at the first request; a help file that is not there shows nothing.
+void help(const char* topic) {
+    static bool open = false;
+    if (!open) open = help_open("ORVA.HLP");
+    if (open) help_show(topic);
+    status(open ? std::string("Help closed") : std::string("No help file"));
+}
+
+// The path chosen, and the current directory after the dialog (the one it started in).
+void choose_file(bool save) {
+    std::optional<std::string> path =
+        save ? filedlg_save(nullptr, "*.*", "") : filedlg_open(nullptr, "*.*", "");
+    std::string what = path ? (save ? "Save as " : "Open ") + *path : "File dialog cancelled";
+    status(what + " (in " + fsel_place_text(fsel_place()) + ")");
+}
+
 void key(const Event& e) {
     int ch = e.word1 & 0xFF;
     if ((ch == 0 && (e.word1 >> 8) == 0x44) || (e.word2 & 0x08)) {
@@ -296,6 +318,14 @@ void key(const Event& e) {
     }
     if (ch == 'k' || ch == 'K') {
         controls_window_open(status);
+        return;
+    }
+    if (ch == 'h' || ch == 'H' || (ch == 0 && (e.word1 >> 8) == 59)) {
+        help(ch ? "contents" : "A094");
+        return;
+    }
+    if (ch == 'o' || ch == 'O' || ch == 'w' || ch == 'W') {
+        choose_file(ch == 'w' || ch == 'W');
         return;
     }
     char text[80];
@@ -363,6 +393,8 @@ int demo(int argc, char** argv) {
     }
     win_system_init(65535);
     dlg_system_init();
+    fsel_init();
+    help_init();
     if (!build_menus()) {
         dos::fprintf(dos::std_err(), "tkdemo: the menus cannot be made (error %d)\n", tk_error());
         free_menus();
@@ -419,6 +451,7 @@ int demo(int argc, char** argv) {
             close_front();
         }
     }
+    help_close(true);
     free_menus();
     ev_close();
     tk_close();

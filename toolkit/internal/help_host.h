@@ -11,6 +11,8 @@
 // along the directories of the environment variable VAR, any other name as a data file
 // (as written, the programs' directory, PATH).
 int hlp_host_open(std::string_view name);
+// Whether hlp_host_open finds the file (without opening it).
+bool hlp_host_exists(std::string_view name);
 // Reads up to `count` bytes at `offset` and returns how many were read, or -1 on a read
 // error; with `count` 0 returns the size of the file.
 int64_t hlp_host_read(int handle, uint32_t offset, void* buffer, uint32_t count);

@@ -38,6 +38,8 @@ public:
     virtual void screen_close() = 0; // back to the video mode found at start (text)
     virtual void screen_reset() = 0; // graphics mode again
     virtual int error() = 0;
+    // Forgets the library's error (a display without one of its own has nothing to clear).
+    virtual void clear_error() {}
     virtual int adapter() = 0; // adapter type of the display library (6 = Hercules)
 };
 
