@@ -192,12 +192,16 @@ void fill_ahead(const Sequence* sequence) {
     r.token_at = nullptr;
     std::memmove(r.ahead, r.ahead + r.read, r.held - r.read);
     r.held -= r.read;
+    r.file_start = r.file_start >= r.read && r.file_start != std::string_view::npos
+                       ? r.file_start - r.read
+                       : std::string_view::npos;
     r.read = 0;
     while (r.held < r.room - 1 && !g_input_ended) {
         if (g_input == nullptr) {
             // No stream: the first input was never opened, or a file has just ended.
             if (r.held > 0) break; // characters of two files never stand together
             if (open_next_input(nullptr, kNextInputPrompt) == nullptr) break;
+            r.file_start = 0;
         }
         std::size_t got = dos::fread(r.ahead + r.held, 1, r.room - 1 - r.held, g_input);
         // A read that failed (the critical-error prompt answered Fail or Ignore) is no end of
@@ -222,6 +226,7 @@ void fill_ahead(const Sequence* sequence) {
             g_input_is_stdin = false;
             if (r.held > 0) break;
             if (open_next_input(nullptr, kNextInputPrompt) == nullptr) break;
+            r.file_start = 0;
         } else if (r.held - r.read >= longest) {
             break; // enough for now; a short read from a terminal must not block
         }
@@ -274,10 +279,10 @@ void note_last_marker() {
 
 } // namespace
 
-// The rules of the tokens. A marker starts with the first character of the record marker or
-// of a reference marker; a backslash marker runs on to the next white space. A word is a run of
-// characters that belong to elements of the sequence, and holds a main element (a class above
-// 32) unless it is only of secondary elements; anything else is a run of other characters.
+// The rules of the tokens. A token that starts with the first character of the record marker
+// or of a reference marker is a marker; a backslash marker runs on to the next white space. A word
+// is a run of characters that belong to elements of the sequence, and holds a main element (a class
+// above 32) unless it is only of secondary elements; anything else is a run of other characters.
 // Words and markers keep `token_room(size)` characters (the first cut is reported once), and
 // a run of other characters is split there.
 int read_token(const Sequence* sequence, std::size_t size) {
@@ -321,7 +326,11 @@ int read_token(const Sequence* sequence, std::size_t size) {
 
     bool main_element = false;
     bool cut = false;
-    while (pending_is_word() && !is_marker_start(r.pending)) {
+    // A backslash that is a word character goes on with the word: a backslash marker begins
+    // only where a token begins (a file's first character begins one). A marker given as one
+    // character ends a word wherever it is.
+    while (pending_is_word() &&
+           !(is_marker_start(r.pending) && (r.pending != '\\' || pending_starts_file()))) {
         if (r.token.size() < keep) {
             r.token.push_back(static_cast<char>(r.pending));
             if (r.pending_class > 32) main_element = true;

@@ -179,14 +179,24 @@ std::size_t plain_text_length(std::size_t size) {
     auto is_word = [&](std::size_t i) {
         return i == 0 ? r.pending_class != kBreak : (kind(i) & kScanWord) != 0;
     };
+    // A backslash that is a word character after a word character goes on with the word: a
+    // backslash marker begins only where a token begins.
+    auto in_word = [&](std::size_t i) {
+        return text[i] == '\\' && (kind(i) & kScanWord) && is_word(i - 1);
+    };
     std::size_t n = 1;
-    if (g_scan.only_stop >= 0) {
-        // Usually only the backslash stops the scan.
-        const char* stop = find_byte(text + 1, text + held, static_cast<char>(g_scan.only_stop));
-        n = stop ? std::size_t(stop - text) : held;
-    } else {
-        while (n < held && !(kind(n) & (kScanMarker | kScanLookUp)))
-            ++n;
+    for (;;) {
+        if (g_scan.only_stop >= 0) {
+            // Usually only the backslash stops the scan.
+            const char* stop =
+                find_byte(text + n, text + held, static_cast<char>(g_scan.only_stop));
+            n = stop ? std::size_t(stop - text) : held;
+        } else {
+            while (n < held && !(kind(n) & (kScanMarker | kScanLookUp)))
+                ++n;
+        }
+        if (n == held || !in_word(n)) break;
+        ++n;
     }
     if (n > keep) {
         // Up to the first word that is too long, if there is one. Such a word needs keep + 1
@@ -211,7 +221,9 @@ std::size_t plain_text_length(std::size_t size) {
             }
         }
     }
-    if (n < held && (kind(n) & kScanMarker)) return n; // a marker ends any word
+    // A marker ends any word; a backslash after a word character that begins a longer element
+    // is left to read_token with the word.
+    if (n < held && (kind(n) & kScanMarker) && !(text[n] == '\\' && is_word(n - 1))) return n;
     // A word just before a look-up or the end may go on: the run ends before it.
     while (n > 0 && is_word(n - 1))
         --n;
@@ -280,6 +292,7 @@ int put_plain_fields(const Sequence* sequence, std::size_t size, std::string_vie
     const std::size_t first = std::size_t(r.token_at - text);
     std::size_t p = first;      // the field's marker
     std::size_t m = r.read - 1; // the white space after it
+    const bool backslash_is_word = (g_scan.kind[static_cast<unsigned char>('\\')] & kScanWord) != 0;
     int result = 0;
     for (;;) {
         // The text runs to the next backslash, no longer than plain_text_length takes whole.
@@ -287,6 +300,11 @@ int put_plain_fields(const Sequence* sequence, std::size_t size, std::string_vie
         if (stop == nullptr) break;
         const std::size_t q = std::size_t(stop - text);
         if (q - m > keep) break;
+        // A backslash inside a word is no marker (see plain_text_length): the plain way takes
+        // it. Fields end with their line end, so the usual character before it is none.
+        if (text[q - 1] != '\n' && backslash_is_word &&
+            (g_scan.kind[static_cast<unsigned char>(text[q - 1])] & kScanWord))
+            break;
         // The marker there, as take_plain_marker takes it.
         const std::size_t w = q + 1 + white_at(text + q + 1, held - q - 1);
         if (w >= held || held - w < need || w - q > keep) break;

@@ -107,7 +107,10 @@ bool open_name(int i, OutputSlot& slot, const std::string& name) {
         slot.device = true;
         return true;
     }
-    if (!prt_open(name)) return false;
+    if (!prt_open(name)) {
+        print_printer_description_error(prt_status());
+        return false;
+    }
     slot.printer = true;
     slot.device = prt_is_device();
     if (prt_font_loaded && !screen_output)

@@ -373,6 +373,25 @@ void print_printer_font_error(int code) {
     message_text(printer_font_error_text(code));
 }
 
+void print_printer_description_error(int status) {
+    switch (status) {
+    case 2:
+        message_text("Incorrect validity code on printer description file\n");
+        break;
+    case 3:
+        message_text("Not enough memory to load printer description file\n");
+        break;
+    case 4:
+        message_text("Unable to open the printer of the printer description file\n");
+        break;
+    case 7:
+        message_text("Unable to open printer description file\n");
+        break;
+    default:
+        break;
+    }
+}
+
 void print_screen_font_error(int code) {
     switch (code) {
     case 0:

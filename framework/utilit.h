@@ -91,4 +91,7 @@ std::int64_t free_space(const char* name);
 // Error texts of the printer-font and screen-font libraries, through message_text.
 const char* printer_font_error_text(int code);
 void print_printer_font_error(int code);
+// Why a printer description that exists cannot be used, by the status of prt_status; nothing
+// for the other statuses.
+void print_printer_description_error(int status);
 void print_screen_font_error(int code);

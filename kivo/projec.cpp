@@ -58,7 +58,7 @@ void Projection::find_heads(const Record& record, const ProjectionRules& rules) 
     }
     heads_count_ = n;
     next_head_ = 0;
-    before_scanned_ = 1;
+    previous_head_ = 0;
     nearest_.assign(rules.before_markers.size(), 0);
 }
 
@@ -132,15 +132,19 @@ const Record* Projection::next(const Record& record, const ProjectionRules& rule
         output_record_.push_back(const_cast<char*>(field));
     }
 
-    // The nearest field before the head with each marker.
-    const std::size_t markers = rules.before_markers.size();
-    for (; before_scanned_ < head; ++before_scanned_) {
-        const char* f = record[before_scanned_ - 1];
-        for (std::size_t k = 0; k < markers; ++k)
-            if (field_has_marker(f, rules.before_markers[k])) nearest_[k] = before_scanned_;
-    }
-    for (std::size_t k = 0; k < markers; ++k)
+    // The nearest field before the head with each marker: looked for back to the previous
+    // head (inclusive), else the one found before that head.
+    const std::size_t stop = previous_head_ > 0 ? previous_head_ : 1;
+    for (std::size_t k = 0; k < rules.before_markers.size(); ++k) {
+        for (std::size_t i = head - 1; i >= stop; --i) {
+            if (field_has_marker(record[i - 1], rules.before_markers[k])) {
+                nearest_[k] = i;
+                break;
+            }
+        }
         if (nearest_[k] != 0) carry(record[nearest_[k] - 1], rules);
+    }
+    previous_head_ = head;
 
     // Fields after the head up to the next head; a field with the k-th marker directly followed
     // by one with the (k-1)-th is carried after it.

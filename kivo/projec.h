@@ -47,10 +47,9 @@ private:
     std::vector<std::size_t> heads_; // field numbers of the record's heads, in order
     std::size_t heads_count_ = 0;    // how many of heads_ are the record's
     std::size_t next_head_ = 0;      // the next of them to take
-    // The nearest field before the head with each marker of before_markers: the fields up to
-    // before_scanned_ (a field number) have been looked at once, heads being taken in order,
-    // and nearest_[k] is the last of them with the k-th marker (0: none), so that a record
-    // with many heads is looked at once, not once for each head.
-    std::size_t before_scanned_ = 1;
+    // The nearest field before the previous head with each marker of before_markers (0:
+    // none): a head looks back only as far as the previous head, so that a record with many
+    // heads is looked at once, not once for each head.
+    std::size_t previous_head_ = 0;
     std::vector<std::size_t> nearest_;
 };

@@ -65,7 +65,7 @@ public:
         if (!stream_) return !failed_;
         if (device_) {
             if (dos::fclose(stream_) != 0) failed_ = true;
-            if (printer_ && !dos::printer_flush()) failed_ = true;
+            if (printer_ && !dos::printer_finish()) failed_ = true;
         } else if (failed_) {
             over_.discard();
         } else if (over_.commit() != 0) {

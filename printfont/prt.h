@@ -59,8 +59,9 @@ std::optional<PrtGlyph> find_glyph(std::string_view text, int font);
 // ---- Output ----
 
 // Opens the output: "-" is standard output; "NAME:" (no dot) uses the printer description
-// NAME.PRT and writes to its device; anything else is opened as a plain file. True when a stream
-// is open; prt_status() tells what became of the description.
+// NAME.PRT and writes to its device; anything else, and a NAME: without a NAME.PRT, is opened as
+// a plain file. True when a stream is open; prt_status() tells what became of the description
+// (a description that exists but cannot be used opens nothing).
 bool prt_open(std::string_view name);
 bool prt_is_open();
 bool prt_is_stdout();

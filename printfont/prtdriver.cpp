@@ -793,7 +793,11 @@ bool prt_open(std::string_view name) {
         d.status = load_description(name);
         if (d.status != PRT_DESC_LOADED) {
             free_description();
-            d.out = open_output(std::string(name));
+            // Only a name that is no printer name, or whose description does not exist, is a
+            // plain file: a description that exists but cannot be used (damaged, too little
+            // memory, its device or itself not opened) is an error, never a quiet plain file.
+            if (d.status == PRT_DESC_NOT_PRINTER || d.status == PRT_DESC_NOT_FOUND)
+                d.out = open_output(std::string(name));
         }
     }
     watch_exit();

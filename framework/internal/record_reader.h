@@ -59,6 +59,9 @@ struct Reader {
     std::size_t held = 0;
     int char_class = kBreak; // class of the last character stepped over
     int element_left = 0;    // characters of the current element still to come
+    // Where in ahead the first character of the file opened last stands, while it is held
+    // (a token begins there); npos once it is gone.
+    std::size_t file_start = std::string_view::npos;
 
     // The character after the current token, not yet in one: -2 none read yet, -1 the end.
     int pending = -2;
@@ -129,6 +132,11 @@ inline int step_char(const Sequence* sequence) {
     }
     ++r.read;
     return c;
+}
+
+// True when the pending character is the first of an input file.
+inline bool pending_starts_file() {
+    return reader.read > 0 && reader.read - 1 == reader.file_start;
 }
 
 // Steps to the next character, which becomes the pending one.

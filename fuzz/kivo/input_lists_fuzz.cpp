@@ -17,6 +17,7 @@
 #include "framework/outini.h"
 #include "framework/settings.h"
 #include "framework/utilit.h"
+#include "fuzz/kivo/quiet_run.h"
 #include "kivo/settings.h"
 
 namespace {
@@ -42,24 +43,10 @@ std::vector<std::string> words(const std::string& text) {
     return out;
 }
 
-void quiet() {
-    static bool done = [] {
-        ScreenHooks hooks;
-        hooks.put_text = [](const char*) {};
-        hooks.put_char = [](int) {};
-        hooks.read_key = [] { return -1; };
-        hooks.poll_key = [] { return -1; };
-        set_screen_hooks(hooks);
-        screen_output = true;
-        return true;
-    }();
-    (void)done;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    quiet();
+    quiet_run();
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     // -i LIST

@@ -25,6 +25,7 @@
 #include "framework/settings.h"
 #include "framework/startup.h"
 #include "framework/utilit.h"
+#include "fuzz/kivo/quiet_run.h"
 #include "kivo/driver.h"
 #include "kivo/settings.h"
 
@@ -37,21 +38,6 @@ std::string memory_file(int& fd, const char* label, const char* bytes, std::size
     if (fd < 0 || ::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) return "";
     if (::write(fd, bytes, size) != static_cast<ssize_t>(size)) return "";
     return "/proc/self/fd/" + std::to_string(fd);
-}
-
-void quiet() {
-    // Messages go nowhere, and no key is ever read from a terminal.
-    static bool done = [] {
-        ScreenHooks hooks;
-        hooks.put_text = [](const char*) {};
-        hooks.put_char = [](int) {};
-        hooks.read_key = [] { return -1; };
-        hooks.poll_key = [] { return -1; };
-        set_screen_hooks(hooks);
-        screen_output = true;
-        return true;
-    }();
-    (void)done;
 }
 
 void tame(OutputDescriptor& d) {
@@ -89,7 +75,7 @@ bool runs_unasked(const std::string& answer_file) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    quiet();
+    quiet_run();
     const char* begin = reinterpret_cast<const char*>(data);
     const char* nul = static_cast<const char*>(std::memchr(begin, 0, size));
     if (nul == nullptr) return 0;

@@ -1,6 +1,7 @@
 #include "platform/dos/devices.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -147,17 +148,27 @@ bool is_device(std::string_view name) {
 
 bool printer_write(const void* data, size_t n) {
     if (!open_sink()) return false;
+    PrinterSink& s = sink();
+    // A printer command that stops reading makes the write fail (EPIPE), as any write error,
+    // instead of ending the program with SIGPIPE.
+    struct sigaction ignore {
+    }, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &old);
     const char* p = static_cast<const char*>(data);
     while (n > 0) {
-        ssize_t w = ::write(sink().fd, p, n);
+        ssize_t w = ::write(s.fd, p, n);
         if (w < 0) {
             if (errno == EINTR) continue;
-            return false;
+            s.failed = true;
+            break;
         }
         p += w;
         n -= size_t(w);
     }
-    return true;
+    ::sigaction(SIGPIPE, &old, nullptr);
+    return n == 0;
 }
 
 bool printer_flush() {
@@ -165,17 +176,26 @@ bool printer_flush() {
     return !s.failed; // writes go straight to the file or pipe
 }
 
+bool printer_finish() {
+    return internal::printer_close();
+}
+
 namespace internal {
 
-void printer_close() {
+bool printer_close() {
     PrinterSink& s = sink();
-    if (s.fd >= 0) ::close(s.fd);
+    bool ok = !s.failed;
+    if (s.fd >= 0 && ::close(s.fd) != 0) ok = false;
     if (s.child >= 0) {
         int status = 0;
         while (::waitpid(s.child, &status, 0) < 0 && errno == EINTR) {
         }
+        // The command printed the job only when it ended well.
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
     }
+    const bool used = s.opened;
     s = PrinterSink{};
+    return ok || !used;
 }
 
 } // namespace internal

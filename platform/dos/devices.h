@@ -26,4 +26,9 @@ bool printer_write(const void* data, size_t n);
 // Flushes the printer sink (a `|command` sink is closed and its command waited for at exit).
 bool printer_flush();
 
+// Ends the printer job: the sink is closed and a `|command` waited for. False when a write to it
+// failed (a command that stopped reading, among others) or the command did not end with status
+// 0. The next write starts a new job.
+bool printer_finish();
+
 } // namespace dos

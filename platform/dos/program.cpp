@@ -59,8 +59,9 @@ extern "C" void on_fatal_signal(int sig) {
     std::raise(sig);
 }
 
-void run_hooks() {
-    if (g_exiting) return;
+// False when what went to the printer sink did not all reach it.
+bool run_hooks() {
+    if (g_exiting) return true;
     g_exiting = true;
     auto& h = hooks();
     while (!h.empty()) {
@@ -70,9 +71,10 @@ void run_hooks() {
     }
     internal::flush_all_streams();
     printer_flush();
-    internal::printer_close();
+    const bool printed = internal::printer_close();
     internal::remove_temps();
     terminal_restore();
+    return printed;
 }
 
 } // namespace
@@ -146,7 +148,12 @@ void remove_exit_hook(int id) {
 }
 
 void exit(int status) {
-    run_hooks();
+    // A printer job that failed at its end (its command ended with an error) is no success.
+    if (!run_hooks() && status == 0) {
+        fputs("Error writing to the printer\n", std_err());
+        fflush(std_err());
+        status = 1;
+    }
     std::exit(status);
 }
 

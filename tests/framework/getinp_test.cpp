@@ -113,7 +113,11 @@ TEST(RecordInput, SplitsRecordsAndFields) {
          {"\\w one\r\n\\d def\r\n\r\n\\w two\r\n"},
          {{"\\w one\n", "\\d def\n\n"}, {"\\w two\n"}}},
         {"text first", {"intro text\n\\w a\n"}, {{"intro text\n"}, {"\\w a\n"}}},
-        {"backslash inside a line", {"\\w a \\d b\\x c\n"}, {{"\\w a ", "\\d b", "\\x c\n"}}},
+        {"backslash inside a line", {"\\w a \\d b \\x c\n"}, {{"\\w a ", "\\d b ", "\\x c\n"}}},
+        // A backslash inside a word is part of it: no field, no record begins there.
+        {"backslash inside a word",
+         {"\\w a\n\\d b\\x c p\\w q\n"},
+         {{"\\w a\n", "\\d b\\x c p\\w q\n"}}},
         {"no final newline", {"\\w a\n\\d x"}, {{"\\w a\n", "\\d x"}}},
         {"empty", {""}, {}},
         {"marker at the very end", {"\\w a\n\\w"}, {{"\\w a\n"}, {"\\w"}}},
@@ -199,9 +203,9 @@ TEST(RecordInput, FieldsHoldTheirTokensAcrossLookAheadRefills) {
     };
     // Runs of short words longer than the token room come before some of the long words.
     const char* const pieces[] = {
-        "\\w ",
-        "\\d ",
-        "\\xy\n",
+        "\n\\w ",
+        "\n\\d ",
+        "\n\\xy\n",
         "\r\n",
         "\n",
         " ",
@@ -301,11 +305,11 @@ TEST(Tokens, MultiCharacterElementsAndKinds) {
                                                                 {kTokenOther, " "},
                                                                 {kTokenWord, "chat"},
                                                                 {kTokenOther, ", 42"},
-                                                                {kTokenWord, "x"},
-                                                                {kTokenMarker, "\\d"},
+                                                                {kTokenWord, "x\\d"},
                                                                 {kTokenOther, " "},
                                                                 {kTokenWord, "y"}}));
-    EXPECT_STREQ(last_marker(), "\\d");
+    // The backslash is a letter here, so it goes on with the word "x": no marker begins there.
+    EXPECT_STREQ(last_marker(), "\\w");
     free_sequence(seq);
 }
 

@@ -45,6 +45,18 @@ Result run_in(const fs::path& dir, std::vector<std::string> argv, const std::str
 
 const std::string kKivo = YX_BIN_DIR "/kivo";
 
+// `count` records "\w wNNNNN", "\d dNNNNN" and a blank line: 24 bytes each when reversed and
+// written with CR LF.
+std::string numbered_records(int count) {
+    std::string dict;
+    char record[64];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(record, sizeof record, "\\w w%05d\n\\d d%05d\n\n", i, i);
+        dict += record;
+    }
+    return dict;
+}
+
 // A scratch directory with the small dictionary.
 class KivoFaults : public testing::Test {
 protected:
@@ -95,13 +107,7 @@ TEST_F(KivoFaults, FullDiskWithoutANextFileKeepsTheOldFileWhole) {
 TEST_F(KivoFaults, FreeSpaceIsTheExactFigure) {
     // 4150 records of 24 bytes on the disk each: 99,600 bytes fit in 100,000 free, which
     // counted in whole 32 KB clusters would be 98,304.
-    std::string dict;
-    char record[64];
-    for (int i = 0; i < 4150; ++i) {
-        std::snprintf(record, sizeof record, "\\w w%05d\n\\d d%05d\n\n", i, i);
-        dict += record;
-    }
-    put("many.sfm", dict);
+    put("many.sfm", numbered_records(4150));
     fs::create_directories(dir_ / "d");
     Result r = kivo({"-s", "-o", "D:out.txt", "many.sfm"}, "",
                     {"YX_DRIVES=C=/;D=" + dir_.path().string() + "/d,free=100000"});
@@ -313,6 +319,60 @@ TEST_F(KivoFaults, ScreenFontsThatCannotBeLoadedGetTheScreenFontMessages) {
         EXPECT_EQ(r.err, c.said + "Compiled font file? ");
         EXPECT_TRUE(exists("out.txt"));
     }
+}
+
+TEST_F(KivoFaults, ABackslashInsideAWordIsNoMarker) {
+    // With the default sequence the backslash is a word character: "a\b" is one word of the
+    // definition, and "p\w" starts no record. After a space a backslash begins a marker.
+    put("words.sfm", "\\w x\n\\d a\\b c\n\\d p\\w q\n\\d y \\z\n");
+    Result r = kivo({"-s", "-o", "out.txt", "words.sfm"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(strip_cr(file("out.txt")), "\\w a\\b c\n\\d x\n\n\\w p\\w q\n\\d x\n\n"
+                                         "\\w y \n\\d x\n\n");
+}
+
+TEST_F(KivoFaults, APrinterCommandThatFailsIsAWriteError) {
+    // A command that stops reading (true, before a long output has gone through the pipe) and
+    // one that ends with status 1 (false): a message and status 1, not a silent SIGPIPE or a
+    // success. Output 2 on the printer is checked at the end of the run. A command that prints
+    // the job (cat, to standard output here) is a success.
+    put("many.sfm", numbered_records(20000));
+    put("two.ans", "\\out 1 two.txt \\w \\c \\r 79 0 0 0 0\n\\out 1 PRN \\w \\c \\r 79 0 0 0 0\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string printer;
+        int status;
+        std::string said;
+    } cases[] = {
+        {{"-s", "-o", "PRN", "many.sfm"}, "|true", 1, "Error writing output file PRN\n"},
+        {{"-s", "-o", "PRN", "small.sfm"}, "|false", 1, "Error writing output file PRN\n"},
+        {{"-s", "-a", "two.ans", "small.sfm"}, "|false", 1, "Error writing to the printer\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printer + " " + c.args.back());
+        Result r = kivo(c.args, "", {"YX_PRINTER=" + c.printer});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.said);
+    }
+    Result printed = kivo({"-s", "-o", "PRN", "small.sfm"}, "", {"YX_PRINTER=|cat"});
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_TRUE(strip_cr(printed.out).starts_with("\\w fruit; tree;wood\n")) << printed.out;
+}
+
+TEST_F(KivoFaults, APrinterDescriptionThatCannotBeUsedIsAnError) {
+    // BAD.PRT exists but is no description: the output BAD: is refused with a message and
+    // asked for again, never written as a plain file named "BAD:".
+    put("BAD.PRT", "not a printer description");
+    Result r = kivo({"-s", "-o", "BAD:", "small.sfm"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.starts_with("Incorrect validity code on printer description file\n"
+                                  "Unable to open output file BAD:\nOutput file? "))
+        << r.err;
+    EXPECT_EQ(files(), (std::vector<std::string>{"BAD.PRT", "small.sfm"}));
+    // Without a description NONE: is a plain file, as before.
+    Result plain = kivo({"-s", "-o", "NONE:", "small.sfm"});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_TRUE(exists("NONE:"));
 }
 
 } // namespace

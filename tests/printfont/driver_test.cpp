@@ -194,19 +194,25 @@ TEST_F(Driver, DescriptionStatuses) {
         std::optional<ScopedEnv> fault;
         if (c.status == PRT_DESC_NO_MEMORY) fault.emplace("YX_HEAP_FAIL", "1-");
         if (c.status == PRT_DESC_CANNOT_OPEN) fault.emplace("YX_FAULT", "openfail:TAGS.PRT");
-        ASSERT_TRUE(prt_open(c.name)) << c.name;
+        // Without a description the name is a plain file and keeps the "|" codes; a
+        // description that exists but cannot be used opens nothing.
+        const bool plain = c.status == PRT_DESC_NOT_PRINTER || c.status == PRT_DESC_NOT_FOUND;
+        EXPECT_EQ(prt_open(c.name), plain) << c.name;
         fault.reset();
         EXPECT_EQ(prt_status(), c.status) << c.name;
         EXPECT_FALSE(prt_has_description());
         prt_write("|bx\n");
-        ASSERT_TRUE(prt_close());
-        // Without a description the name is a plain file and keeps the "|" codes.
-        EXPECT_EQ(get(c.name), "|bx\r\n") << c.name;
+        prt_close();
+        if (plain) {
+            EXPECT_EQ(get(c.name), "|bx\r\n") << c.name;
+        } else {
+            EXPECT_FALSE(fs::exists(dir_ / c.name)) << c.name;
+        }
     }
 }
 
 // Each damaged copy of a good description is refused as damaged, never read past its end, and
-// the name is written as a plain file.
+// nothing is written under the name.
 TEST_F(Driver, DamagedDescriptionsAreRefused) {
     const std::string good = description_file(tag_printer());
     const std::size_t n = static_cast<unsigned char>(good[2]); // commands in the file
@@ -234,11 +240,9 @@ TEST_F(Driver, DamagedDescriptionsAreRefused) {
     ScopedEnv prtdir("PRTDIR", dir_.string());
     for (const Case& c : cases) {
         put("BAD.PRT", c.file);
-        ASSERT_TRUE(prt_open("BAD:")) << c.what;
+        EXPECT_FALSE(prt_open("BAD:")) << c.what;
         EXPECT_EQ(prt_status(), PRT_DESC_BAD_VALIDITY) << c.what;
-        prt_write("|bx\n");
-        ASSERT_TRUE(prt_close());
-        EXPECT_EQ(get("BAD:"), "|bx\r\n") << c.what;
+        EXPECT_FALSE(fs::exists(dir_ / "BAD:")) << c.what;
     }
     // Nineteen characters are a whole device line.
     put("LONG.PRT", good.substr(0, device) + std::string(19, 'D'));
@@ -305,16 +309,14 @@ TEST_F(Driver, DashIsStandardOutputInBinaryMode) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "|bx\r\n");
 }
 
-TEST_F(Driver, DeviceThatCannotBeOpenedFallsBackToAPlainFile) {
+TEST_F(Driver, DeviceThatCannotBeOpenedOpensNothing) {
     Description d = tag_printer();
     d.device = "no/such/dir/out";
     put("NODEV.PRT", description_file(d));
     ScopedEnv prtdir("PRTDIR", dir_.string());
-    ASSERT_TRUE(prt_open("NODEV:"));
+    EXPECT_FALSE(prt_open("NODEV:"));
     EXPECT_EQ(prt_status(), PRT_DESC_NO_DEVICE);
-    prt_write("|bx\n");
-    ASSERT_TRUE(prt_finish());
-    EXPECT_EQ(get("NODEV:"), "|bx\r\n");
+    EXPECT_FALSE(fs::exists(dir_ / "NODEV:"));
 }
 
 TEST_F(Driver, SpacingAboveNinetyNineIsRestoredAfterAMultiPassLine) {

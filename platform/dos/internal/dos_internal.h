@@ -79,7 +79,9 @@ namespace dos::internal {
 // ---- printer sink (devices.cpp)
 
 // Closes the printer sink: a file is closed, a `|command` gets its end of input and is waited for.
-void printer_close();
+// False when a write to it failed or the command did not end with status 0 (true when it was
+// never used).
+bool printer_close();
 
 } // namespace dos::internal
 
