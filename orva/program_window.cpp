@@ -6,6 +6,7 @@
 #include "orva/alerts.h"
 #include "orva/app_state.h"
 #include "orva/document.h"
+#include "orva/entry_dialog.h"
 #include "orva/input_settings.h"
 #include "orva/internal/dialog_items.h"
 #include "orva/internal/program_windows.h"
@@ -319,7 +320,7 @@ void open_program_window_for(int type) {
 
     const WindowEntries& e = kEntries[type];
     const char* title = str_get(e.title, false);
-    Dialog* d = title ? open_dialog_entries(kDialogDocument, e.rect, e.templ, title) : nullptr;
+    Dialog* d = title ? open_entry_dialog(e.rect, e.templ, kDialogDocument, title) : nullptr;
     if (title) str_release(e.title);
     if (!d) {
         app_error = e.error;

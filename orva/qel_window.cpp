@@ -228,8 +228,9 @@ private:
         }
     }
 
-    // Formatting on or off: the Format menu, the field selection, and output 1's standard
-    // format (standard format goes with formatting off, unless the input is plain text).
+    // Formatting on or off: the Format menu and output 1's standard format (standard format
+    // goes with formatting off, unless the input is plain text). Formatting chosen switches
+    // the field selection off; choosing it off switches it by the fields chosen.
     void formatting(Dialog* d, bool on, bool chosen) {
         the_doc.ffrm_on = on;
         select_radio(d, kNoFormatting, kFormatting, on ? kFormatting : kNoFormatting);
@@ -239,15 +240,14 @@ private:
         } else if (!plain_text()) {
             the_doc.outputs[0].std_format = true;
         }
-        if (chosen) show_field_choice(d);
+        if (chosen) switch_field_selection(!on && !the_doc.fsel_all);
     }
 
-    // The field selection radios from the document; the Selection menu's item is on while
-    // fields are selected and formatting (which prints the fields it formats) is off.
+    // The field selection radios from the document, with the Selection menu's item.
     void show_field_choice(Dialog* d) {
         select_radio(d, kAllFields, kSelectedFields,
                      the_doc.fsel_all ? kAllFields : kSelectedFields);
-        switch_field_selection(!the_doc.fsel_all && !the_doc.ffrm_on);
+        switch_field_selection(!the_doc.fsel_all);
     }
 
     // Plain-text input leaves no records to key, mark or format.

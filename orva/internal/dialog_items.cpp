@@ -1,6 +1,7 @@
 #include "orva/internal/dialog_items.h"
 
 #include "orva/app_state.h"
+#include "orva/entry_dialog.h"
 
 #include "toolkit/controls.h"
 #include "toolkit/dialog_template.h"
@@ -68,16 +69,6 @@ void show_item_help(const char* topic) {
     if (g_help && topic) g_help(topic);
 }
 
-Dialog* open_dialog_entries(int kind, int rect_entry, int template_entry, const char* title) {
-    int16_t r[4];
-    if (!str_get_numbers(rect_entry, r, false)) return nullptr;
-    const char* text = str_get(template_entry, false);
-    if (!text) return nullptr;
-    Dialog* d = dlg_open(kind, Rect{r[0], r[1], r[2], r[3]}, title, nullptr, text);
-    str_release(template_entry);
-    return d;
-}
-
 bool is_activation(const Event& e) {
     return e.kind == kEvActivate && e.word1 == 1;
 }
@@ -122,16 +113,24 @@ bool list_lines(Dialog* d, int n, WordList* lines) {
     return true;
 }
 
-bool set_list_lines(Dialog* d, int n, const WordList& lines) {
+bool set_list_lines(Dialog* d, int n, const WordList& lines, int select) {
     auto* l = static_cast<ListBox*>(object_of(d, n, kItemListBox));
     if (!l) return false;
     MarkOff off(d, n);
     if (!lb_clear(l)) return false;
     for (const std::string& line : lines)
         if (!lb_insert(l, 0, line.c_str())) return false;
-    if (lb_count(l) > 0) lb_select(l, 1, 1);
+    if (select >= 1 && select <= lb_count(l)) lb_select(l, select, 0);
     if (drawn(d)) lb_draw(l);
     return true;
+}
+
+void select_list_line(Dialog* d, int n, int line, int row) {
+    auto* l = static_cast<ListBox*>(object_of(d, n, kItemListBox));
+    if (!l || line < 1 || line > lb_count(l)) return;
+    MarkOff off(d, n);
+    lb_select(l, line, row);
+    if (drawn(d)) lb_draw(l);
 }
 
 bool item_on(Dialog* d, int n) {
@@ -196,29 +195,20 @@ bool draw_entry_text(Dialog* d, int rect_entry, int text_entry) {
     const char* text = str_get(text_entry, false);
     if (!text) return false;
     const Rect cells{r[0], r[1], r[2], r[3]};
+    // The text before goes first.
     Port* saved = port_get();
     port_set(&d->window.port);
-    const int saved_mode = text_mode_get();
-    const int saved_attr = attr_get();
-    int saved_fg = 0, saved_bg = 0;
-    colors_get(&saved_fg, &saved_bg);
     ms_hide();
     win_set_content_colors(&d->window);
-    int fg = 0, bg = 0;
-    colors_get(&fg, &bg);
-    attr_set(0);
     const int ch = cell_height(), cw = cell_width();
     rect_clear(Rect{static_cast<int16_t>(cells.top * ch), static_cast<int16_t>(cells.left * cw),
                     static_cast<int16_t>(cells.bottom * ch),
                     static_cast<int16_t>(cells.right * cw)});
-    bool ok = draw_static_text(cells, kTextInterface, fg, bg, 0, true, text);
     ms_show();
-    text_mode_set(saved_mode);
-    attr_set(saved_attr);
-    colors_set(saved_fg, saved_bg);
     port_set(saved);
+    draw_dialog_note(d, cells, text);
     str_release(text_entry);
-    return ok;
+    return true;
 }
 
 } // namespace orva_internal
@@ -227,7 +217,7 @@ namespace orva_internal {
 
 int run_dialog(int kind, int rect_entry, int template_entry, int not_opened, int set_up_failed,
                DialogHandler& handler) {
-    Dialog* d = open_dialog_entries(kind, rect_entry, template_entry);
+    Dialog* d = open_entry_dialog(rect_entry, template_entry, kind);
     if (!d) {
         app_error = not_opened;
         return 0;

@@ -18,12 +18,6 @@ using HelpProc = void (*)(const char* topic);
 void set_help_proc(HelpProc proc);
 void show_item_help(const char* topic);
 
-// Opens a dialog of `kind` over the rectangle of entry `rect_entry` with the template of
-// `template_entry` (released again) and the title (kind 5 only). Null when an entry is missing
-// or the window cannot be opened.
-Dialog* open_dialog_entries(int kind, int rect_entry, int template_entry,
-                            const char* title = nullptr);
-
 // True for the event that a dialog gets when it first comes to the front.
 bool is_activation(const Event& event);
 
@@ -35,7 +29,11 @@ bool set_field_label(Dialog* dialog, int n, const char* label, int row, int colu
 
 // The lines of list n (a line being edited as the editor holds it).
 bool list_lines(Dialog* dialog, int n, WordList* lines);
-bool set_list_lines(Dialog* dialog, int n, const WordList& lines);
+// Replaces the lines of list n and selects line `select` when there is one.
+bool set_list_lines(Dialog* dialog, int n, const WordList& lines, int select = 1);
+// Selects line `line` of list n and puts it on visible row `row` (0: as little scrolling as
+// the line needs).
+void select_list_line(Dialog* dialog, int n, int line, int row = 0);
 
 // The value of a check box or radio button.
 bool item_on(Dialog* dialog, int n);
@@ -52,8 +50,8 @@ void enable_item(Dialog* dialog, int n, bool enabled);
 namespace orva_internal {
 
 // Draws the text of entry `text_entry` word-wrapped in the rectangle of entry `rect_entry`
-// (cells of the dialog's content), in the content colours, over what was there. False when an
-// entry is missing or the text cannot be drawn.
+// (cells of the dialog's content), in the content colours, in place of what was there. False
+// when an entry is missing.
 bool draw_entry_text(Dialog* dialog, int rect_entry, int text_entry);
 
 } // namespace orva_internal
