@@ -9,14 +9,6 @@ namespace {
 
 constexpr int16_t kDefaultRight = 80;
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 bool is_word(const std::string& cell, const std::string& word) {
     return !word.empty() && same_ignoring_case(trimmed(cell), word);
 }

@@ -2,13 +2,16 @@
 
 #include "orva/about.h"
 #include "orva/app_state.h"
+#include "orva/character_dialogs.h"
 #include "orva/document.h"
 #include "orva/exit_request.h"
 #include "orva/file_commands.h"
+#include "orva/format_dialog.h"
 #include "orva/help_topic.h"
 #include "orva/menus.h"
 #include "orva/program_window.h"
 #include "orva/run.h"
+#include "orva/selection_dialogs.h"
 
 #include "toolkit/dialogs.h"
 #include "toolkit/events.h"
@@ -58,6 +61,47 @@ void file_command(int item) {
     }
 }
 
+// The program window shows what a dialog changed: it is opened again.
+void reopen_program_window() {
+    close_program_window();
+    open_program_window();
+}
+
+void character_command(int item) {
+    switch (item) {
+    case 1:
+        edit_font_file();
+        break;
+    case 2:
+        edit_collating_sequence();
+        break;
+    case 3:
+        if (edit_match_characters()) reopen_program_window();
+        break;
+    case 4:
+        edit_classes();
+        break;
+    default:
+        break;
+    }
+}
+
+void selection_command(int item) {
+    switch (item) {
+    case 1:
+        if (edit_record_selection()) reopen_program_window();
+        break;
+    case 2:
+        edit_field_selection();
+        break;
+    case 3:
+        edit_word_selection();
+        break;
+    default:
+        break;
+    }
+}
+
 bool is_f10(const Event& e) {
     return e.kind == kEvKey && (e.word1 & 0xFF) == 0 && (e.word1 >> 8) == kScanF10;
 }
@@ -79,6 +123,15 @@ void dispatch_command(int menu, int item) {
         break;
     case kMenuProgram:
         if (item >= 1 && item <= 5) choose_program_window(item);
+        break;
+    case kMenuCharacters:
+        character_command(item);
+        break;
+    case kMenuSelection:
+        selection_command(item);
+        break;
+    case kMenuFormat:
+        if (item == 1) edit_field_formatting();
         break;
     case kMenuHelp:
         if (item == 11) {

@@ -3,7 +3,7 @@
 namespace {
 
 bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    return c == ' ' || c == '\t';
 }
 
 char upper(char c) {
@@ -24,6 +24,12 @@ WordList split_words(std::string_view text) {
         if (i > start) words.emplace_back(text.substr(start, i - start));
     }
     return words;
+}
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t b = text.find_first_not_of(" \t\r\n");
+    if (b == std::string_view::npos) return {};
+    return text.substr(b, text.find_last_not_of(" \t\r\n") - b + 1);
 }
 
 std::string join_words(const WordList& words) {

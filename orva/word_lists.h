@@ -6,8 +6,10 @@
 
 #include "orva/document.h"
 
-// The words of a text, split at blanks (spaces, tabs and line ends).
+// The words of a text, split at blanks (spaces and tabs).
 WordList split_words(std::string_view text);
+// The text without the blanks (spaces, tabs and line ends) around it.
+std::string_view trimmed(std::string_view text);
 // Words joined with single blanks.
 std::string join_words(const WordList& words);
 

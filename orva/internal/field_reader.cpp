@@ -1,5 +1,7 @@
 #include "orva/internal/field_reader.h"
 
+#include "orva/word_lists.h"
+
 #include "toolkit/toolkit.h"
 
 #include <algorithm>
@@ -146,15 +148,8 @@ std::string ValueCursor::rest() {
 }
 
 WordList ValueCursor::list() {
-    WordList words;
-    while (pos_ < value_.size()) {
-        while (pos_ < value_.size() && is_blank(value_[pos_]))
-            ++pos_;
-        std::size_t start = pos_;
-        while (pos_ < value_.size() && !is_blank(value_[pos_]))
-            ++pos_;
-        if (pos_ > start) words.emplace_back(value_.substr(start, pos_ - start));
-    }
+    WordList words = split_words(value_.substr(pos_));
+    pos_ = value_.size();
     return words;
 }
 
