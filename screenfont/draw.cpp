@@ -56,7 +56,7 @@ Rect intersect(Rect a, Rect b) {
 
 Rect screen_rect() {
     const ScreenState& s = screen_state();
-    return {0, 0, s.screen_width, s.screen_height};
+    return {0, 0, s.screen_width, s.frame_height};
 }
 
 Rect viewport_rect() {
@@ -617,11 +617,11 @@ void sf_viewport_set(int x, int y, int width, int height) {
     x = std::max(x, 0);
     y = std::max(y, 0);
     width = std::min(width, s.screen_width - x);
-    height = std::min(height, s.screen_height - y);
+    height = std::min(height, s.frame_height - y);
     if (width < 0 || height < 0) {
         d.vx = d.vy = 0;
         d.vw = s.screen_width;
-        d.vh = s.screen_height;
+        d.vh = s.frame_height;
         return;
     }
     d.vx = x;

@@ -239,6 +239,9 @@ bool load_base_sets(int text_height, int second_height) {
     return !s.base_set.empty() && !s.second_set.empty();
 }
 
+// Pixel rows a Hercules graphics page holds: four banks of 8 KB, 90 bytes a row.
+constexpr int kHerculesMemoryRows = 4 * (0x2000 / 90);
+
 const std::uint8_t kHerculesGraphics[12] = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02,
                                             0x57, 0x57, 0x02, 0x03, 0x00, 0x00};
 const std::uint8_t kHerculesText[12] = {0x61, 0x50, 0x52, 0x0F, 0x19, 0x06,
@@ -341,10 +344,14 @@ int sf_open(int graphics, int cell_width, int cell_height, int text_height, int 
     }
     if (!sets_ok) f.error = SF_ERR_BASE_SETS;
 
+    s.frame_height = s.screen_height;
+    if (s.graphics && s.adapter == SF_ADAPTER_HERCULES)
+        s.frame_height = std::clamp(s.rows * s.cell_height, s.screen_height, kHerculesMemoryRows);
+
     DrawState& d = draw_state();
     d.vx = d.vy = 0;
     d.vw = s.screen_width;
-    d.vh = s.screen_height;
+    d.vh = s.frame_height;
 
     if (want_symbols) {
         s.symbols = sf_read_symbols(s.charset_file.c_str(), s.symbol_height);

@@ -74,6 +74,26 @@ int console_key(bool wait) {
     return bios::key_read();
 }
 
+// The presenter start() tries first: YX_DISPLAY, else a window where a display is named,
+// else the terminal when standard error is one, else headless.
+std::string first_choice() {
+    std::string want = plat::setting("YX_DISPLAY");
+    if (!want.empty()) return want;
+    if (host::display_named()) return "sdl";
+    return isatty(2) ? "tty" : "headless";
+}
+
+// The machine for an unset YX_MACHINE, as the presenter that shows it needs it: a VGA in a
+// window; text only in a terminal or headless. Asked when the machine is first built, which
+// may be before start() (a program detects its display adapter before it opens the screen).
+std::string default_profile() {
+    const std::string shown = g_name.empty() ? first_choice() : g_name;
+    return shown == "sdl" ? "vga" : "mda";
+}
+
+[[maybe_unused]] const bool g_default_profile_set =
+    (pc::set_default_profile(default_profile), true);
+
 } // namespace
 
 void start() {
@@ -84,17 +104,17 @@ void start() {
         std::exit(2);
     }
     if (want == "" || want == "sdl") {
-        pc::set_default_machine_name("vga");
-        g_presenter = host::make_sdl(program_name());
+        std::string why;
+        g_presenter = host::make_sdl(program_name(), why);
         if (g_presenter) {
             g_name = "sdl";
         } else if (want == "sdl") {
-            std::fprintf(stderr, "YX_DISPLAY=sdl: no window can be opened here\n");
+            std::fprintf(stderr, "YX_DISPLAY=sdl: no window can be opened here (%s)\n",
+                         why.c_str());
             std::exit(2);
         }
     }
     if (!g_presenter && (want == "tty" || (want == "" && isatty(2)))) {
-        pc::set_default_machine_name("mda");
         g_presenter = host::make_tty();
         if (g_presenter) {
             g_name = "tty";
@@ -104,7 +124,6 @@ void start() {
         }
     }
     if (!g_presenter) {
-        pc::set_default_machine_name("mda");
         g_presenter = headless_from_settings();
         g_name = "headless";
     }

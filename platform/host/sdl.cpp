@@ -36,6 +36,7 @@ namespace {
     X(DestroyRenderer)                                                                             \
     X(DestroyTexture)                                                                              \
     X(DestroyWindow)                                                                               \
+    X(GetError)                                                                                    \
     X(GetModState)                                                                                 \
     X(GetTicks)                                                                                    \
     X(HideWindow)                                                                                  \
@@ -174,17 +175,17 @@ public:
     }
     ~Sdl() override { close(); }
 
+    // A mode set hides the window at once; showing it waits for the program to look for
+    // input, by which time the adapter is programmed for the mode it will show (a Hercules
+    // card goes to graphics before its CRT controller gets the graphics values).
     void mode_changed() override {
-        bool show = rule_.mode_set(pc::display_mode());
-        if (show && !shown_) this->show();
-        if (!show && shown_) hide();
-        if (shown_) {
-            fit_window();
-            present(true);
-        }
+        want_shown_ = rule_.mode_set(pc::display_mode());
+        if (!want_shown_ && shown_) hide();
+        if (shown_) dirty_ = true;
     }
 
     void idle(pc::Idle how) override {
+        if (want_shown_ && !shown_) show();
         bool wait = how == pc::Idle::wait;
         if (!shown_) {
             idle_hidden(wait);
@@ -248,25 +249,26 @@ private:
 
     void show() {
         shown_ = true;
+        want_shown_ = true;
         dirty_ = true;
         console_keys(true);
-        fit_window();
+        present(true); // sizes the window for the picture first
         sdl->ShowWindow(win_);
         sdl->RaiseWindow(win_);
+        dirty_ = true;
         present(true);
     }
 
     void hide() {
         shown_ = false;
+        want_shown_ = false;
         console_keys(false);
         sdl->HideWindow(win_);
     }
 
     // The window's size for the picture: the mode's pixels times YX_SCALE, 200-row modes
-    // with their rows doubled.
-    void fit_window() {
-        pc::Frame f = pc::decode_frame(false);
-        if (f.width == 0) return;
+    // with their rows doubled; fitted again whenever the picture's size changes.
+    void fit_window(const pc::Frame& f) {
         int h = f.double_rows ? f.height * 2 : f.height;
         if (f.width != logical_w_ || h != logical_h_) {
             logical_w_ = f.width;
@@ -277,6 +279,7 @@ private:
     }
 
     void pump(int wait_ms) {
+        closed_in_pump_ = false;
         SDL_Event e;
         bool have = wait_ms > 0 ? sdl->WaitEventTimeout(&e, wait_ms) : sdl->PollEvent(&e);
         while (have) {
@@ -290,10 +293,14 @@ private:
     void handle(const SDL_Event& e) {
         switch (e.type) {
         case SDL_QUIT:
-            closed();
+            // Closing the last window brings a quit event after the close event: one request.
+            if (!closed_in_pump_) closed();
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed();
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                closed_in_pump_ = true;
+                closed();
+            }
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                 e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 dirty_ = true;
@@ -380,6 +387,7 @@ private:
         dirty_ = false;
         pc::Frame f = pc::decode_frame(true);
         if (f.width == 0) return;
+        fit_window(f);
         if (!tex_ || f.width != tex_w_ || f.height != tex_h_) {
             if (tex_) sdl->DestroyTexture(tex_);
             tex_ = sdl->CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -409,7 +417,9 @@ private:
     int logical_w_ = 0, logical_h_ = 0;
     int scale_ = 2;
     ShowRule rule_;
+    bool want_shown_ = false; // the ShowRule's answer, carried out at the next idle point
     bool shown_ = false;
+    bool closed_in_pump_ = false;
     bool dirty_ = true;
     uint64_t drawn_gen_ = 0;
     Uint32 drawn_at_ = 0;
@@ -420,28 +430,52 @@ private:
 
 } // namespace
 
-std::unique_ptr<pc::Presenter> make_sdl(const std::string& title) {
+bool display_named() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
+std::unique_ptr<pc::Presenter> make_sdl(const std::string& title, std::string& why) {
     // Only where there is a display to open: without one SDL might try a console video
     // driver and take the machine's screen.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
-        !std::getenv("SDL_VIDEODRIVER"))
+    if (!display_named()) {
+        why = "no display is named (DISPLAY, WAYLAND_DISPLAY)";
         return nullptr;
+    }
     const SdlApi* api = load_sdl();
-    if (!api) return nullptr;
+    if (!api) {
+        why = "the SDL2 library is not installed";
+        return nullptr;
+    }
     sdl = api;
+    auto failed = [&why](const char* what) {
+        why = std::string(what) + ": " + sdl->GetError();
+        return nullptr;
+    };
     // Ctrl-C and termination signals stay with the DOS services.
     sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // nearest neighbour: sharp pixels
-    if (sdl->Init(SDL_INIT_VIDEO) != 0) return nullptr;
+    // Only the display that is named: when it cannot be reached SDL would go on to a video
+    // driver that shows nothing (a window nobody sees, waiting for keys that never come).
+    if (!std::getenv("SDL_VIDEODRIVER"))
+        sdl->SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
+    if (sdl->Init(SDL_INIT_VIDEO) != 0) return failed("the display cannot be opened");
     SDL_Window* w = sdl->CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       1280, 800, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!w) {
+        failed("no window");
         sdl->Quit();
         return nullptr;
     }
-    SDL_Renderer* r = sdl->CreateRenderer(w, -1, 0);
-    if (!r) r = sdl->CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+    // SDL's own software renderer: a picture of 640 x 480 needs no graphics card, and the
+    // OpenGL renderers start threads of the graphics library that can outlive the window when
+    // the program ends (a crash on the way out, seen under Xvfb).
+    SDL_Renderer* r = sdl->CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
     if (!r) {
+        failed("no renderer");
         sdl->DestroyWindow(w);
         sdl->Quit();
         return nullptr;

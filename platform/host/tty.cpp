@@ -31,8 +31,12 @@
 namespace host {
 namespace {
 
-// The alternate screen, cleared, with mouse reports (buttons and drags, SGR form); and back.
-constexpr const char kEnter[] = "\x1b[?1049h\x1b[H\x1b[2J\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+// The alternate screen, cleared; mouse reports (buttons and drags, SGR form), asked for only
+// while the program uses the mouse, so that text in the terminal can be selected as usual
+// otherwise; and back (mouse reports off in any case).
+constexpr const char kEnter[] = "\x1b[?1049h\x1b[H\x1b[2J";
+constexpr const char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+constexpr const char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 constexpr const char kLeave[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr int64_t kEscWaitNs = 40'000'000; // a lone ESC is the Esc key after this long
 constexpr int64_t kFrameNs = 16'000'000;   // at most about 60 pictures a second while polling
@@ -108,6 +112,28 @@ std::string sgr_of(uint8_t attr, bool monochrome, bool blink) {
     return buf;
 }
 
+// The first of `total` lines (or columns) to show in `shown` so that `focus` is in view,
+// moving as little as possible from `first`.
+int keep_in_view(int first, int focus, int shown, int total) {
+    if (shown >= total) return 0;
+    if (focus < first)
+        first = focus;
+    else if (focus >= first + shown)
+        first = focus - shown + 1;
+    return std::clamp(first, 0, total - shown);
+}
+
+// The lowest row holding a character other than a blank (0 for a blank screen): where a
+// program that writes line after line with the hardware cursor hidden has got to.
+int last_written_row(const pc::TextScreen& s) {
+    for (int r = s.rows - 1; r > 0; --r)
+        for (int c = 0; c < s.columns; ++c) {
+            const uint8_t ch = s.cells[static_cast<size_t>(r * s.columns + c)] & 0xFF;
+            if (ch != ' ' && ch != 0) return r;
+        }
+    return 0;
+}
+
 class Tty : public pc::Presenter {
 public:
     explicit Tty(int fd) : fd_(fd), rule_(pc::start_mode()) {}
@@ -179,6 +205,7 @@ private:
 
     void leave() {
         g_screen_taken = 0;
+        mouse_on_ = false;
         put(kLeave);
         dos::raw_mode_leave();
         shown_ = false;
@@ -271,13 +298,14 @@ private:
         return queued;
     }
 
-    // A mouse report: its cell becomes the driver's position (cells of the driver's range
-    // divided by the text screen's size), its button the driver's button.
+    // A mouse report: its cell (in the part of the screen shown) becomes the driver's position
+    // (cells of the driver's range divided by the text screen's size), its button the
+    // driver's button.
     void mouse_report(const TermMouse& m) {
         int w = 0, h = 0;
         pc::mouse_range(w, h);
         if (w == 0 || screen_cols_ == 0 || screen_rows_ == 0) return;
-        pc::mouse_move(m.column * w / screen_cols_, m.row * h / screen_rows_);
+        pc::mouse_move((m.column + left_) * w / screen_cols_, (m.row + top_) * h / screen_rows_);
         if (m.button >= 0) pc::mouse_button(m.button, m.down);
         empty_polls_ = 0;
         moved_ = true;
@@ -305,6 +333,18 @@ private:
         int cols = std::min(s.columns, term_cols), rows = std::min(s.rows, term_rows);
         screen_cols_ = s.columns;
         screen_rows_ = s.rows;
+        mouse_reports(pc::mouse_in_use());
+        // A terminal smaller than the screen shows the part around the cursor, or around the
+        // last row written when the cursor is hidden.
+        const bool cursor = s.cursor_row >= 0;
+        const int top =
+            keep_in_view(top_, cursor ? s.cursor_row : last_written_row(s), rows, s.rows);
+        const int left = keep_in_view(left_, cursor ? s.cursor_column : 0, cols, s.columns);
+        if (top != top_ || left != left_) {
+            top_ = top;
+            left_ = left;
+            full_ = true;
+        }
         // The mouse pointer: its cell in inverted colours (never in video memory).
         size_t pointer = s.cells.size();
         int px = 0, py = 0, mw = 0, mh = 0;
@@ -325,7 +365,7 @@ private:
         int attr_now = -1, at_row = -1, at_col = -1;
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < cols; ++c) {
-                size_t i = static_cast<size_t>(r * s.columns + c);
+                size_t i = static_cast<size_t>((r + top_) * s.columns + c + left_);
                 uint32_t cell = s.cells[i];
                 if (i == pointer) cell ^= 0x7700;
                 if (drawn_[i] == cell) continue;
@@ -346,15 +386,23 @@ private:
             }
         }
         out += "\x1b[0m";
-        if (s.cursor_row >= 0 && s.cursor_row < rows && s.cursor_column < cols) {
+        const int cursor_row = s.cursor_row - top_, cursor_column = s.cursor_column - left_;
+        if (cursor && cursor_row >= 0 && cursor_row < rows && cursor_column >= 0 &&
+            cursor_column < cols) {
             char go[32];
-            std::snprintf(go, sizeof go, "\x1b[%d;%dH\x1b[?25h", s.cursor_row + 1,
-                          s.cursor_column + 1);
+            std::snprintf(go, sizeof go, "\x1b[%d;%dH\x1b[?25h", cursor_row + 1, cursor_column + 1);
             out += go;
         } else {
             out += "\x1b[?25l";
         }
         put(out);
+    }
+
+    // Mouse reports from the terminal on or off.
+    void mouse_reports(bool on) {
+        if (on == mouse_on_) return;
+        mouse_on_ = on;
+        put(on ? kMouseOn : kMouseOff);
     }
 
     int fd_;
@@ -365,6 +413,8 @@ private:
     std::vector<uint32_t> drawn_;           // what the terminal shows, per cell
     int cols_ = 0, rows_ = 0;               // what the terminal shows of the screen
     int screen_cols_ = 0, screen_rows_ = 0; // the text screen's own size
+    int top_ = 0, left_ = 0;                // the first row and column shown
+    bool mouse_on_ = false;                 // mouse reports asked for
     bool blink_ = true, mono_ = false;
     uint64_t drawn_gen_ = 0;
     int64_t drawn_at_ = 0;

@@ -15,7 +15,12 @@ namespace detail {
 namespace {
 
 std::unique_ptr<Machine> g_machine;
-std::string g_default_name = "mda";
+DefaultProfile g_default_profile = nullptr;
+
+std::string default_profile() {
+    std::string name = g_default_profile ? g_default_profile() : std::string();
+    return name.empty() ? "mda" : name;
+}
 
 constexpr const char* kProfiles =
     "vga, mcga, ega, ega-colour, ega-mono, cga, mda, hercules, toshiba-t1000se, "
@@ -205,13 +210,14 @@ Machine* g_current = nullptr;
 Machine& first_machine() {
     if (!g_machine) {
         std::string name = plat::setting("YX_MACHINE");
-        if (name.empty()) name = g_default_name;
+        if (name.empty()) name = default_profile();
         auto mc = std::make_unique<Machine>();
         if (!build(name, *mc)) {
+            const std::string fallback = default_profile();
             std::fprintf(stderr, "YX_MACHINE=%s is not known (known: %s); using %s\n", name.c_str(),
-                         kProfiles, g_default_name.c_str());
+                         kProfiles, fallback.c_str());
             mc = std::make_unique<Machine>();
-            build(g_default_name, *mc);
+            build(fallback, *mc);
         }
         g_machine = std::move(mc);
         g_current = g_machine.get();
@@ -374,8 +380,8 @@ bool select_machine(std::string_view profile) {
 std::string machine_name() {
     return m().name;
 }
-void set_default_machine_name(std::string_view profile) {
-    g_default_name = std::string(profile);
+void set_default_profile(DefaultProfile answer) {
+    g_default_profile = answer;
 }
 std::string_view profile_names() {
     return kProfiles;

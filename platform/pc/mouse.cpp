@@ -54,6 +54,7 @@ using pc::detail::MouseState;
 ResetResult reset() {
     MouseState& s = m().mouse;
     if (!s.installed || s.reset_fails) return {0, 0};
+    s.in_use = true;
     s.show = -1;
     s.buttons = 0;
     s.press = {};
@@ -164,6 +165,11 @@ void mouse_range(int& width, int& height) {
     const detail::MouseState& s = detail::m().mouse;
     width = s.installed ? s.max_x + 1 : 0;
     height = s.installed ? s.max_y + 1 : 0;
+}
+
+bool mouse_in_use() {
+    const detail::MouseState& s = detail::m().mouse;
+    return s.installed && s.in_use;
 }
 
 bool mouse_pointer(int& x, int& y) {

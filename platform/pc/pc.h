@@ -36,13 +36,16 @@ FarPtr get_vector(uint8_t n);
 void set_vector(uint8_t n, FarPtr v);
 
 // The machine. The first use of any pc::, bios:: or mouse:: function builds the machine named
-// by YX_MACHINE (default: see default_machine_name). select_machine rebuilds it from scratch
-// (memory cleared, start-up video mode set); false for an unknown profile name.
+// by YX_MACHINE, or when it is unset the default profile (below). select_machine rebuilds it
+// from scratch (memory cleared, start-up video mode set); false for an unknown profile name.
 bool select_machine(std::string_view profile);
 std::string machine_name();
-// The profile used when YX_MACHINE is unset: "vga" when a window is shown, else "mda".
-// The presenter sets it before the machine is first used.
-void set_default_machine_name(std::string_view profile);
+// Where the default profile comes from: the presenter that will show the machine ("vga" for
+// a window, "mda" for a terminal or headless) answers when the machine is first built,
+// whatever the program did first (a display library detects the adapter before it opens the
+// screen). Without an answer, "mda".
+using DefaultProfile = std::string (*)();
+void set_default_profile(DefaultProfile answer);
 // Every profile name, for messages and tests.
 std::string_view profile_names(); // "vga, mcga, ega, ..."
 

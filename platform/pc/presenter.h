@@ -49,6 +49,9 @@ void mouse_button(int button, bool down); // 0 left, 1 right
 void mouse_range(int& width, int& height);
 // Where the pointer is (driver coordinates) and whether it is shown, without looking for input.
 bool mouse_pointer(int& x, int& y);
+// Whether the program uses the mouse: it has reset the driver (INT 33h function 0), which a
+// program that never uses the mouse does not do.
+bool mouse_in_use();
 
 // Clock: "real" ticks follow the monotonic clock; a virtual clock moves only by these calls
 // and by 1/256 tick at each read, so waits on the tick count end deterministically.

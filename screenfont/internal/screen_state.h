@@ -12,6 +12,10 @@ struct ScreenState {
     bool graphics = false;
     int screen_width = 0; // pixels (cells in text mode)
     int screen_height = 0;
+    // Pixel rows drawing reaches: the screen's, but on a Hercules card with 25 rows of 14
+    // pixels the last two rows of the 25th row lie in video memory below the 348 shown, so
+    // that what scrolls up from there is whole.
+    int frame_height = 0;
     int cell_width = 1;
     int cell_height = 1;
     int columns = 0;

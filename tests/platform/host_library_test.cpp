@@ -44,7 +44,9 @@ TEST(LazyLibraries, WithoutSdlThereIsNoWindow) {
     setenv("DISPLAY", ":65000", 1); // a display is named, so only the missing library stops it
     {
         FailingLoads failing;
-        EXPECT_EQ(host::make_sdl("test"), nullptr);
+        std::string why;
+        EXPECT_EQ(host::make_sdl("test", why), nullptr);
+        EXPECT_EQ(why, "the SDL2 library is not installed");
     }
     if (old)
         setenv("DISPLAY", saved.c_str(), 1);

@@ -122,10 +122,11 @@ public:
     explicit Tmux(const std::string& tag) : socket_("yx_" + tag + "_" + std::to_string(getpid())) {}
     ~Tmux() { tmux({"kill-server"}); }
 
-    bool start(const std::string& command) {
+    bool start(const std::string& command, int columns = 90, int rows = 30) {
         int status = -1;
         yxtest::output_of({"env", "LC_ALL=C.UTF-8", "tmux", "-L", socket_, "-f", "/dev/null",
-                           "new-session", "-d", "-x", "90", "-y", "30", command},
+                           "new-session", "-d", "-x", std::to_string(columns), "-y",
+                           std::to_string(rows), command},
                           &status);
         return status == 0;
     }
@@ -191,6 +192,57 @@ TEST(TtyPresenter, DrawsTheTextScreenTakesKeysAndGivesTheTerminalBack) {
     EXPECT_EQ(read_file(dir / "after"), read_file(dir / "before"));
     for (const auto& line : t.pane())
         EXPECT_EQ(line.find("YX screen demo"), std::string::npos);
+}
+
+// Mouse reports are asked of the terminal only while the program uses the mouse driver, so
+// that in a program without a mouse text is selected in the terminal as usual.
+TEST(TtyPresenter, MouseReportsOnlyForAProgramThatUsesTheMouse) {
+    YX_REQUIRE_TOOL("tmux");
+    for (const char* mode : {"keys", "text"}) {
+        SCOPED_TRACE(mode);
+        test_support::ScratchDir dir;
+        Tmux t(std::string("ttymouse") + mode);
+        ASSERT_TRUE(t.start(demo_command(dir, "YX_DISPLAY=tty YX_MACHINE=vga", mode)));
+        ASSERT_TRUE(t.pane_shows(0, "YX screen demo")) << read_file(dir / "err");
+        t.tmux({"send-keys", "x"}); // a turn of the program's input loop after its start
+        ASSERT_TRUE(t.pane_shows(2, "x"));
+        const std::string flags =
+            t.tmux({"display-message", "-p", "#{mouse_any_flag}#{mouse_sgr_flag}"});
+        EXPECT_EQ(flags, std::string(mode) == "keys" ? "00\n" : "11\n");
+        t.tmux({"send-keys", "Escape"});
+        ASSERT_TRUE(yxtest::wait_for([&] { return std::filesystem::exists(dir / "status"); }));
+        EXPECT_EQ(read_file(dir / "status"), "0\n");
+    }
+}
+
+// A terminal smaller than the 80 x 25 screen shows the part that holds the cursor.
+TEST(TtyPresenter, ASmallTerminalFollowsTheCursor) {
+    YX_REQUIRE_TOOL("tmux");
+    test_support::ScratchDir dir;
+    Tmux t("ttysmall");
+    ASSERT_TRUE(t.start(demo_command(dir, "YX_DISPLAY=tty YX_MACHINE=vga", "text"), 60, 12));
+    ASSERT_TRUE(t.pane_shows(0, "YX screen demo")) << read_file(dir / "err");
+    // Down to row 17 of the screen, then along to column 69: the pane's 12 rows show rows 6
+    // to 17 and its 60 columns the columns 10 to 69.
+    // (A few keys at a time: the BIOS keyboard queue holds 15.)
+    auto send = [&t](const std::vector<std::string>& keys, const std::string& cursor) {
+        std::vector<std::string> args = {"send-keys"};
+        args.insert(args.end(), keys.begin(), keys.end());
+        t.tmux(args);
+        return yxtest::wait_for([&] {
+            return t.tmux({"display-message", "-p", "#{cursor_x},#{cursor_y}"}) == cursor + "\n";
+        });
+    };
+    ASSERT_TRUE(send(std::vector<std::string>(9, "Enter"), "0,11")); // row 11 of the screen
+    ASSERT_TRUE(send(std::vector<std::string>(6, "Enter"), "0,11")); // row 17
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(
+            send({"-l", std::string(11, '.')}, std::to_string(std::min(11 * (i + 1), 59)) + ",11"));
+    ASSERT_TRUE(send({"-l", "end"}, "59,11"));
+    EXPECT_TRUE(t.pane_shows(11, std::string(56, '.') + "end")) << t.tmux({"capture-pane", "-p"});
+    t.tmux({"send-keys", "Escape"});
+    ASSERT_TRUE(yxtest::wait_for([&] { return std::filesystem::exists(dir / "status"); }));
+    EXPECT_EQ(read_file(dir / "status"), "0\n");
 }
 
 TEST(TtyPresenter, GraphicsModeIsRefusedWithAMessageAndTheTerminalRestored) {

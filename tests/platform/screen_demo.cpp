@@ -6,6 +6,7 @@
 //                             (in text modes an @ in that cell)
 //   yx_screen_demo stubborn   text mode, but ignores the exit request
 //   yx_screen_demo machine    text mode, with the machine and presenter names on row 1
+//   yx_screen_demo keys       text mode, and the mouse driver never used
 #include <cstdio>
 #include <string>
 
@@ -58,7 +59,7 @@ static int demo(int argc, char** argv) {
     else
         bios::set_video_mode(start == 7 ? 7 : 3);
     int row = 2, col = 0, blocks = 0;
-    if (mouse::reset().ax == 0xFFFF) mouse::show();
+    if (what != "keys" && mouse::reset().ax == 0xFFFF) mouse::show();
     if (graphics) {
         for (int c = 0; c < 16; ++c)
             block(c * 16, 0, static_cast<uint8_t>(c));

@@ -36,6 +36,29 @@ protected:
     }
 };
 
+// The pixel rows drawing reaches: the screen's, but 25 rows of 14 on a Hercules card (the
+// last two pixel rows lie in video memory below the 348 shown).
+int frame_height() {
+    SfInfo i;
+    sf_info(&i);
+    if (i.adapter == SF_ADAPTER_HERCULES) return std::max(i.rows * i.cell_height, 348);
+    return i.screen_height;
+}
+
+// The video memory of the two-colour adapters, for the pixels below the picture shown.
+std::vector<std::uint8_t> video_memory() {
+    std::vector<std::uint8_t> m(0x8000);
+    pc::read_bytes(0xB800, 0, m.data(), m.size());
+    return m;
+}
+
+// A pixel before the operation: from the picture, or below it from the Hercules memory.
+int pixel_before(const pc::Frame& f, const std::vector<std::uint8_t>& memory, int x, int y) {
+    if (y < f.height) return f.pixels[static_cast<std::size_t>(y * f.width + x)];
+    const std::size_t at = static_cast<std::size_t>((y & 3) * 0x2000 + (y >> 2) * 90 + x / 8);
+    return (memory[at] >> (7 - x % 8)) & 1;
+}
+
 struct Rectangle {
     int x, y, w, h, d;
 };
@@ -63,6 +86,7 @@ TEST_F(Scroll, EveryGraphicsAdapterMovesThePixelsAndClearsWhatIsUncovered) {
                     noise(seed++);
                     sf_colors_set(colours & 15, colours >> 4, -1);
                     const pc::Frame before = pc::decode_frame(false);
+                    const std::vector<std::uint8_t> memory = video_memory();
                     if (clear_only)
                         sf_rect_clear(c.x, c.y, c.w, c.h);
                     else
@@ -72,14 +96,15 @@ TEST_F(Scroll, EveryGraphicsAdapterMovesThePixelsAndClearsWhatIsUncovered) {
                     const bool planar = i.adapter == SF_ADAPTER_EGA || i.adapter == SF_ADAPTER_VGA;
                     const int bg = planar ? colours >> 4 : (colours >> 4) == 7 ? 1 : 0;
                     const int x1 = std::min(c.x + c.w, static_cast<int>(i.screen_width));
-                    const int y1 = std::min(c.y + c.h, static_cast<int>(i.screen_height));
+                    const int y1 = std::min(c.y + c.h, frame_height());
                     int wrong = 0;
                     for (int y = 0; y < before.height && wrong < 3; ++y) {
                         for (int x = 0; x < before.width; ++x) {
                             int want = pixel(before, x, y);
                             if (x >= c.x && x < x1 && y >= c.y && y < y1) {
                                 const int src = clear_only ? -1 : y - c.d;
-                                want = src >= c.y && src < y1 ? pixel(before, x, src) : bg;
+                                want = src >= c.y && src < y1 ? pixel_before(before, memory, x, src)
+                                                              : bg;
                             }
                             if (pixel(after, x, y) != want && wrong++ < 3)
                                 ADD_FAILURE() << "pixel " << x << "," << y << " is "
@@ -91,6 +116,24 @@ TEST_F(Scroll, EveryGraphicsAdapterMovesThePixelsAndClearsWhatIsUncovered) {
         }
         sf_close();
     }
+}
+
+// The 25 rows of 14 pixels on a Hercules card need 350 pixel rows of the 348 shown: the last
+// row is drawn whole into video memory, so a letter that scrolls up from it keeps its
+// descender.
+TEST_F(Scroll, HerculesLastRowScrollsUpWithItsDescenders) {
+    ASSERT_TRUE(open("hercules"));
+    ASSERT_EQ(info().rows, 25);
+    sf_set_flags(SF_FLAG_CONTROLS);
+    sf_goto(1, 24);
+    sf_putc('p');
+    const std::string drawn_on_row_24 = picture(0, 23 * 14, 8, 14);
+    ASSERT_NE(drawn_on_row_24.substr(12 * 9), "........\n........\n"); // its descender
+    sf_rect_clear(0, 0, 720, 350);
+    sf_goto(1, 25);
+    sf_putc('p');
+    sf_putc('\n'); // on the last row: everything up one row
+    EXPECT_EQ(picture(0, 23 * 14, 8, 14), drawn_on_row_24);
 }
 
 TEST_F(Scroll, TextModeMovesTheCellsAndBlanksWhatIsUncovered) {

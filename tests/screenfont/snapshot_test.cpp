@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExampleCase{"cga", "UTF8-8.CHR", "example-cga"},
                       ExampleCase{"mcga", "UTF8-8.CHR", "example-cga"},
                       ExampleCase{"hercules", "UTF8-14.CHR", "example-hercules"},
-                      ExampleCase{"cga+hercules", "UTF8-14.CHR", "example-cga-hercules"},
+                      ExampleCase{"cga+hercules", "UTF8-14.CHR", "example-hercules"},
                       ExampleCase{"toshiba-t3100", "UTF8-16.CHR", "example-toshiba-t3100"},
                       ExampleCase{"toshiba-t1000se", "UTF8-16.CHR", "example-toshiba-t3100"},
                       ExampleCase{"mda", "UTF8-16.CHR", "example-mda"}),

@@ -8,7 +8,11 @@
 
 namespace host {
 
-std::unique_ptr<pc::Presenter> make_sdl(const std::string& title);
+// `why` says why there is no window when there is none.
+std::unique_ptr<pc::Presenter> make_sdl(const std::string& title, std::string& why);
+// Whether a display is named for a window to open on (DISPLAY, WAYLAND_DISPLAY or
+// SDL_VIDEODRIVER); make_sdl tries nothing without one.
+bool display_named();
 std::unique_ptr<pc::Presenter> make_tty();
 
 // Console key reads (dos::key_read, con_getch, the key poll) come from the presenter while on.

@@ -61,6 +61,7 @@ struct MonoCard {
 struct MouseState {
     bool installed = true;
     bool reset_fails = false;
+    bool in_use = false; // the program has reset the driver
     int show = -1;
     int x = 0, y = 0;
     uint16_t buttons = 0;
