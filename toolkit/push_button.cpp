@@ -29,7 +29,9 @@ void push_button_draw(const Control* c) {
     int length = label_length(c->title);
     if (length > 0) {
         const int centre = (r.left + r.right) / 2;
-        const int room_left = r.left + cw + 2;
+        // The label keeps 2 pixels clear of the frame; in a text mode, where a pixel is a whole
+        // cell, the frame's own cell is clearance enough.
+        const int room_left = r.left + cw + (cw >= 4 ? 2 : 0);
         int x = centre - length * cw / 2;
         if (x < room_left) {
             // Too long: as many characters as fit on both sides of the centre.

@@ -168,6 +168,19 @@ TEST_F(OrvaRun, StartsOnEveryMachine) {
     EXPECT_EQ(s.status, 4);
 }
 
+TEST_F(OrvaRun, OnATextOnlyMachineButtonLabelsAreWhole) {
+    // A character cell is the unit of a text mode: a label that fits between the button's
+    // frame is shown whole (the font file dialog's Browse..., the output dialog's Cancel).
+    fs::copy_file(YX_SOURCE_DIR "/examples/hdi.ans", dir_ / "hdi.ans");
+    Session s = run({"hdi.ans"},
+                    "wait 20\nkey alt+c\nwait 3\nkey f\nwait 30\nsnap font\nkey esc\nwait 20\n"
+                    "key alt+o\nwait 3\nkey f\nwait 30\nsnap output\nkey esc\nwait 20\n",
+                    {}, "mda");
+    EXPECT_EQ(s.status, 0) << s.err;
+    EXPECT_NE(read_file(snap("font.txt")).find("Browse..."), std::string::npos);
+    EXPECT_NE(read_file(snap("output.txt")).find("Cancel"), std::string::npos);
+}
+
 TEST_F(OrvaRun, AnAllocationThatFailsForGoodEndsWithTheExitReport) {
     // Every allocation from the n-th on fails: whatever was being started, ORVA ends with its
     // exit report and status 255 (before the screen: the code of the strings file or the
