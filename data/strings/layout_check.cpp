@@ -86,7 +86,25 @@ const TemplateRule kTemplates[] = {
     {250, 249, "0d~ 0", "0"},
     {252, 251, "0d~ 0", "0"},
     {254, 253, "6 6 6 f 0d 0~", ""},
+    {281, 280, kAlert, "0"},
+    {283, 282, kAlert, "0"},
+    {285, 284, kAlert, "0"},
+    {287, 286, kAlert, "0"},
+    {289, 288, kAlert, ""},
 };
+
+// Texts that the program draws as static text in the rectangle of another entry.
+struct DrawnText {
+    long entry;
+    long rect;
+};
+
+const DrawnText kDrawnTexts[] = {
+    {130, 129}, {185, 184}, {186, 184}, {187, 184}, {256, 255}, {257, 255},
+};
+
+// A substitution text is counted as this many characters (a file name of eight and three).
+constexpr int kParamLength = 12;
 
 // The eight menus: how many items each has and where its separators are.
 struct MenuRule {
@@ -130,6 +148,47 @@ int marks(const std::string& label) {
     return n;
 }
 
+// Rows that a static text takes when it is word-wrapped into `width` columns, as the dialogs
+// draw it: a row ends before the last run of blanks that starts within the width (a row without
+// one is cut at the width), blanks at the start of the next row are passed over, and a line
+// break starts a new row. Each "^0" to "^3" counts as kParamLength characters.
+int wrapped_rows(const std::string& text, int width) {
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '^' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '3') {
+            shown.append(kParamLength, 'x');
+            ++i;
+        } else {
+            shown += text[i];
+        }
+    }
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    int rows = 0;
+    std::istringstream lines(shown);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const int n = static_cast<int>(line.size());
+        int s = 0;
+        do {
+            ++rows;
+            if (n - s <= width) break;
+            int cut = -1;
+            for (int i = s + 1; i <= s + width; ++i)
+                if (blank(line[static_cast<std::size_t>(i)]) &&
+                    !blank(line[static_cast<std::size_t>(i - 1)]))
+                    cut = i;
+            s = cut > s ? cut : s + width;
+            while (s < n && line[static_cast<std::size_t>(s)] == ' ')
+                ++s;
+        } while (s < n);
+    }
+    return rows;
+}
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.top < b.bottom && b.top < a.bottom && a.left < b.right && b.left < a.right;
+}
+
 class Checker {
 public:
     explicit Checker(const std::function<const std::string*(long)>& text) : text_(text) {}
@@ -137,6 +196,7 @@ public:
     std::vector<LayoutProblem> run() {
         for (const TemplateRule& rule : kTemplates)
             check_template(rule);
+        check_drawn_texts();
         check_menus();
         check_help_window();
         check_answer_letters();
@@ -222,6 +282,7 @@ private:
             break;
         case kItemStaticText:
             check_static(n, at, item.text, params);
+            check_fit(n, at, item.text, rows, cols);
             break;
         case kItemTextField: {
             const int frame = item.framed ? 1 : 0;
@@ -256,6 +317,26 @@ private:
                        params.find(text[i + 1]) == std::string::npos) {
                 fail(n, at + "^" + text[i + 1] + " is not set by the caller of this dialog");
             }
+        }
+    }
+
+    void check_fit(long n, const std::string& at, const std::string& text, int rows, int cols) {
+        const int needed = wrapped_rows(text, cols);
+        if (needed > rows) {
+            fail(n, at + "the text takes " + std::to_string(needed) + " rows of " +
+                        std::to_string(cols) + " columns where the item has " +
+                        std::to_string(rows) + " (a substitution text counted as " +
+                        std::to_string(kParamLength) + " characters)");
+        }
+    }
+
+    void check_drawn_texts() {
+        for (const DrawnText& d : kDrawnTexts) {
+            const std::string* t = text_(d.entry);
+            Rect r;
+            if (!t || !rect_of(d.rect, &r)) continue;
+            check_fit(d.entry, "drawn in the rectangle of entry " + std::to_string(d.rect) + ": ",
+                      *t, r.bottom - r.top, r.right - r.left);
         }
     }
 
@@ -348,6 +429,13 @@ private:
         for (std::size_t i = 0; i < parsed.items.size(); ++i) {
             const TemplateItem& item = parsed.items[i];
             check_item(rule.entry, static_cast<int>(i + 1), item, height, width, rule.params);
+            for (std::size_t j = 0; j < i; ++j) {
+                if (overlap(parsed.items[j].cells, item.cells)) {
+                    fail(rule.entry, "item " + std::to_string(i + 1) + ": its rectangle " +
+                                         cells(item.cells) + " overlaps that of item " +
+                                         std::to_string(j + 1));
+                }
+            }
             if (item.type != kItemStaticText && item.hot_key &&
                 !hot_keys.insert(item.hot_key).second) {
                 fail(rule.entry,

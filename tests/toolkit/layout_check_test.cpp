@@ -31,7 +31,9 @@ std::map<long, std::string> valid_entries() {
         {106, "Fo%rmat;%Fields;"},
         {107, "%Help;%Index;%Keys;-;%Basics;%1;%2;%3;%4;%5;-;%About;"},
         {123, "5!10!12!70!"},
-        {124, "6LBN001!2!4!58!-1!%Description:;03!10!6!22!-1!%OK;03!30!6!42!-1!~%Cancel;"},
+        {129, "4!2!6!58!"},
+        {130, "Two rows of fifty-six columns hold this note."},
+        {124, "6LBN001!2!4!58!-1!%Description:;04!10!7!22!-1!%OK;04!30!7!42!-1!~%Cancel;"},
     };
 }
 
@@ -81,6 +83,15 @@ TEST(LayoutCheck, WhatBreaksTheRulesIsReported) {
         {15, "05!8!8!24!-1!~%Back;05!28!8!44!-1!(%Replace;", "cannot be quiet"},
         {15, "05!8!8!24!-1!~%Back;05!28!8!44!-1!%Back again;", "is another item's already"},
         {15, "05!8!8!24!-1!~%Back;", "item 2: missing"},
+        {15, "05!8!8!24!-1!~%Back;05!20!8!44!-1!%Replace;51!2!4!50!-1!Replace ^0?;",
+         "item 2: its rectangle 5 20 8 44 overlaps that of item 1"},
+        // Eighteen columns hold "There is no file" and the name, counted as twelve.
+        {13, "51!2!2!20!-1!There is no file ^0.;05!20!8!32!-1!~%OK;",
+         "13: item 1: the text takes 2 rows of 18 columns where the item has 1"},
+        {130,
+         "A note that runs on over more than the two rows of fifty-six columns that the "
+         "rectangle of its entry gives it, and so is cut.",
+         "130: drawn in the rectangle of entry 129: the text takes 3 rows"},
         {124, "6LBN001!2!4!16!-1!%Description:;03!10!6!22!-1!%OK;03!30!6!42!-1!~%Cancel;",
          "no room for the field beside its label and frame"},
         {124, "71!2!4!40!-1!%List;03!10!6!22!-1!%OK;03!30!6!42!-1!~%Cancel;",
