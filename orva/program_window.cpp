@@ -20,6 +20,7 @@
 #include "toolkit/strings.h"
 #include "toolkit/windows.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace orva_internal;
@@ -65,14 +66,30 @@ std::unique_ptr<ProgramWindow> make_window(int type) {
     }
 }
 
+// The label and the name in `room` characters: a name too long keeps its end, where the file's
+// own name is, after "..." and from a directory separator when the end holds one.
+std::string name_in(const std::string& label, const std::string& name, int room) {
+    std::string text = label + name;
+    if (static_cast<int>(text.size()) <= room) return text;
+    const std::string cut = "...";
+    const int keep = room - static_cast<int>(label.size() + cut.size());
+    if (keep <= 0) return text.substr(0, static_cast<std::size_t>(std::max(room, 0)));
+    std::string end = name.substr(name.size() - static_cast<std::size_t>(keep));
+    const std::size_t separator = end.find_first_of("\\/");
+    if (separator != std::string::npos && separator + 1 < end.size()) end.erase(0, separator);
+    return label + cut + end;
+}
+
 // The label and the document's name on the frame row above the content, inverse, in the
-// content colours; the window's own text settings stay as they were.
+// content colours, left of the window's title with a frame cell between them; the window's
+// own text settings stay as they were.
 void draw_name() {
     Dialog* d = g_open.window;
     if (!d || d->window.needs_redraw) return;
     const char* label = str_get(kNameLabel, false);
     if (!label) return;
-    std::string text = std::string(label) + the_doc.doc_name;
+    const std::string text =
+        name_in(label, the_doc.doc_name, win_title_left(&d->window) / cell_width() - 1);
     str_release(kNameLabel);
     Port* saved = port_get();
     port_set(&d->window.port);
@@ -82,8 +99,6 @@ void draw_name() {
     int fg = 0, bg = 0;
     colors_get(&fg, &bg);
     const Rect& b = d->window.port.bounds;
-    const int room = (b.right - b.left) / cell_width();
-    if (static_cast<int>(text.size()) > room) text.resize(static_cast<std::size_t>(room));
     ms_hide();
     port_set_clip(Rect{static_cast<int16_t>(b.top - cell_height()), b.left, b.bottom, b.right});
     win_set_content_colors(&d->window);

@@ -87,6 +87,33 @@ void spaces(int count, int attr) {
     interface_text(blank.data(), count, attr);
 }
 
+// The frame glyphs on each side of the title of a frame of kinds 1 to 4 `W` cells wide, and
+// the blank cells between them that the title is centred in.
+struct TitleRun {
+    int run = 0, room = 0;
+};
+TitleRun title_run_1_to_4(const Window* w, int W) {
+    TitleRun t;
+    t.run = std::max((W - w->title_length - w->zoom_box - w->close_box - 2) / 2, 3);
+    t.room = std::max(W - 2 - w->close_box - w->zoom_box - 2 * t.run, 0);
+    return t;
+}
+
+// The title of a document frame: how many of its characters are shown and where the blank
+// before it begins.
+struct TitleSpan {
+    int shown = 0, x = 0;
+};
+TitleSpan title_span_5(const Window* w, const Rect& f, int W) {
+    const int no_zoom = w->zoom_box ? 0 : 1;
+    const int no_close = w->close_box ? 0 : 1;
+    const int m = std::max((W + no_zoom + no_close - w->title_length - 6) / 2, 0);
+    TitleSpan t;
+    t.shown = std::min<int>(w->title_length, W + no_close - 2 * m - w->zoom_box - 5);
+    t.x = f.left + ((f.right - f.left) - (t.shown + 4) * cell_width()) / 2 + cell_width();
+    return t;
+}
+
 void draw_frame_1_to_4(Window* w, const Rect& f, int W, int H) {
     const bool on = w->active;
     Colours c = colour_pair(kFrameColours);
@@ -99,16 +126,14 @@ void draw_frame_1_to_4(Window* w, const Rect& f, int W, int H) {
     if (w->close_box) symbol_at_pen(6);
     int title_x = 0, title_room = 0;
     if (w->title) {
-        int run = (W - w->title_length - w->zoom_box - w->close_box - 2) / 2;
-        if (run < 3) run = 3;
-        glyph_row(run, on ? 3 : 9);
-        title_room = W - 2 - w->close_box - w->zoom_box - 2 * run;
-        if (title_room < 0) title_room = 0;
+        const TitleRun t = title_run_1_to_4(w, W);
+        glyph_row(t.run, on ? 3 : 9);
+        title_room = t.room;
         int py = 0, px = 0;
         pen_get(&py, &px);
         title_x = px;
         spaces(title_room, 32);
-        glyph_row(run, on ? 3 : 9);
+        glyph_row(t.run, on ? 3 : 9);
     } else {
         int middle = W - w->zoom_box - w->close_box - 2;
         text_mode_set(kTextSymbols);
@@ -145,16 +170,11 @@ void draw_frame_5(Window* w, const Rect& f, int W, int H) {
     pen_move_to(f.top, f.left);
     glyph_row(W, 73);
     if (w->title) {
-        int no_zoom = w->zoom_box ? 0 : 1;
-        int no_close = w->close_box ? 0 : 1;
-        int m = (W + no_zoom + no_close - w->title_length - 6) / 2;
-        if (m < 0) m = 0;
-        int shown = std::min<int>(w->title_length, W + no_close - 2 * m - w->zoom_box - 5);
-        if (shown > 0) {
-            int x = f.left + ((f.right - f.left) - (shown + 4) * cw) / 2 + cw;
-            pen_move_to(f.top, x);
+        const TitleSpan t = title_span_5(w, f, W);
+        if (t.shown > 0) {
+            pen_move_to(f.top, t.x);
             spaces(1, attr | 32);
-            interface_text(w->title, shown, attr | 32);
+            interface_text(w->title, t.shown, attr | 32);
             spaces(1, attr | 32);
         }
     }
@@ -200,6 +220,21 @@ Rect win_frame_rect(const Window* w) {
     r.left = static_cast<int16_t>(r.left - cell_width());
     r.right = static_cast<int16_t>(r.right + cell_width());
     return r;
+}
+
+int win_title_left(const Window* w) {
+    const int cw = cell_width();
+    const int W = (w->port.bounds.right - w->port.bounds.left) / cw + 2;
+    // The frame in the content's own coordinates.
+    const Rect f{static_cast<int16_t>(-cell_height()), static_cast<int16_t>(-cw), 0,
+                 static_cast<int16_t>(w->port.bounds.right - w->port.bounds.left + cw)};
+    if (!w->title || w->kind > kWindowDocument) return f.right;
+    if (w->kind == kWindowDocument) {
+        const TitleSpan t = title_span_5(w, f, W);
+        return t.shown > 0 ? t.x : f.right;
+    }
+    const TitleRun t = title_run_1_to_4(w, W);
+    return t.room > 0 ? f.left + (1 + w->close_box + t.run) * cw : f.right;
 }
 
 void win_set_control_disposer(void (*dispose)(Window*)) {

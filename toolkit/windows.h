@@ -73,6 +73,9 @@ void win_draw_frame(Window* window, const Rect& frame);
 void win_discard_saves();
 // The frame rectangle of a window in screen pixels.
 Rect win_frame_rect(const Window* window);
+// Where the title on the frame's top row begins (the blank before it), as x in the window's
+// content coordinates; the frame's right edge when no title is shown.
+int win_title_left(const Window* window);
 
 // The controls layer frees a window's controls when it closes.
 void win_set_control_disposer(void (*dispose)(Window* window));

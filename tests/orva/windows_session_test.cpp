@@ -60,4 +60,18 @@ TEST_F(OrvaRun, TheExampleReversedWithAnotherDivisionThroughRun) {
     EXPECT_EQ(read_file(dir_ / "hdi.ans"), read_file(kExamples / "hdi.ans")) << "not saved";
 }
 
+TEST_F(OrvaRun, ALongDocumentNameLeavesTheWindowTitleWhole) {
+    // The name goes on the frame left of the title; one too long for that keeps its end from a
+    // directory separator on.
+    const std::string dirs = "a-rather-long-directory-name/and-another-long-one";
+    fs::create_directories(dir_ / dirs);
+    fs::copy_file(kExamples / "hdi.ans", dir_ / dirs / "hdi.ans");
+    Session s = run({dirs + "/hdi.ans"}, "wait 20\nsnap start\n", {}, "mda");
+    EXPECT_EQ(s.status, 0) << s.err;
+    const std::vector<std::string> rows = test_support::lines_of(read_file(snap("start.txt")));
+    ASSERT_GT(rows.size(), 1u);
+    EXPECT_EQ(rows[1].substr(0, rows[1].find("KIVO")), "╔File: .../HDI.ANS════════ ");
+    EXPECT_NE(rows[1].find(" KIVO: dictionary reversal "), std::string::npos);
+}
+
 } // namespace
