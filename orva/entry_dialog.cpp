@@ -5,12 +5,12 @@
 #include "toolkit/text_field.h"
 #include "toolkit/windows.h"
 
-Dialog* open_entry_dialog(int rect_entry, int template_entry) {
+Dialog* open_entry_dialog(int rect_entry, int template_entry, int kind, const char* title) {
     int16_t r[4];
     if (!str_get_numbers(rect_entry, r, true)) return nullptr;
     const char* items = str_get(template_entry, true);
     if (!items) return nullptr;
-    Dialog* d = dlg_open(kDialogModal, Rect{r[0], r[1], r[2], r[3]}, nullptr, nullptr, items);
+    Dialog* d = dlg_open(kind, Rect{r[0], r[1], r[2], r[3]}, title, nullptr, items);
     str_release(template_entry);
     return d;
 }

@@ -4,10 +4,12 @@
 
 #include "toolkit/dialogs.h"
 
-// Opens a modal dialog (kind 6) over the rectangle of `rect_entry` with the items of
-// `template_entry`, both fetched quietly. Null when an entry is missing or the dialog cannot be
-// opened. The template entry is released in either case.
-Dialog* open_entry_dialog(int rect_entry, int template_entry);
+// Opens a dialog of `kind` (modal by default; a document window shows `title`) over the
+// rectangle of `rect_entry` with the items of `template_entry`, both fetched quietly. Null when
+// an entry is missing or the dialog cannot be opened. The template entry is released in either
+// case.
+Dialog* open_entry_dialog(int rect_entry, int template_entry, int kind = kDialogModal,
+                          const char* title = nullptr);
 
 // Draws `text` as a static text over `cells` (relative to the content) of an open dialog, in
 // its colours.

@@ -8,7 +8,9 @@
 #include "orva/file_commands.h"
 #include "orva/format_dialog.h"
 #include "orva/help_topic.h"
+#include "orva/input_dialogs.h"
 #include "orva/menus.h"
+#include "orva/output_dialogs.h"
 #include "orva/program_window.h"
 #include "orva/run.h"
 #include "orva/selection_dialogs.h"
@@ -122,7 +124,21 @@ void dispatch_command(int menu, int item) {
         file_command(item);
         break;
     case kMenuProgram:
-        if (item >= 1 && item <= 5) choose_program_window(item);
+        if (item >= 1 && item <= 5) open_program_window_for(item);
+        break;
+    case kMenuInput:
+        if (item == 1) {
+            // The windows show the new markers.
+            input_markers_dialog();
+            open_program_window();
+        } else if (item == 2) {
+            input_files_dialog();
+        }
+        break;
+    case kMenuOutput:
+        if (item == 1 || item == 2) output_dialog(item - 1);
+        if (item == 3) field_order_dialog();
+        if (item == 4) temp_files_dialog();
         break;
     case kMenuCharacters:
         character_command(item);
@@ -163,7 +179,7 @@ void main_loop() {
             menu_disable_item(kMenuFile, kItemSave);
         }
         if (the_doc.field_order_changed && the_doc.program_type == 5) {
-            program_window_refresh_fields();
+            refresh_kivo_fields();
             the_doc.field_order_changed = false;
         }
 
@@ -172,20 +188,14 @@ void main_loop() {
         if (ev_get(&e, kEvMaskAll)) {
             if (is_f10(e)) {
                 to_menus = true;
-            } else if (program_window_open && dlg_offer_event(e)) {
-                Dialog* window = nullptr;
-                int item = 0;
-                if (dlg_help_pending(&window, &item)) {
-                    program_window_help(item);
-                } else if (dlg_handle_event(e, &window, &item) && item > 0) {
-                    program_window_item(item);
-                }
+            } else if (program_window_open && program_window_event(e)) {
+                // The window took it: an item, help on an item, or an event of its own.
                 continue;
             } else {
                 to_menus = wants_menus(e);
             }
         } else {
-            if (program_window_open) dlg_offer_event(e);
+            if (program_window_open) program_window_event(e);
             const bool alt = (kb_shift_state() & kAltDown) != 0;
             if (!alt && !program_window_open) {
                 alt_armed = true;

@@ -7,7 +7,9 @@
 #include "orva/document.h"
 #include "orva/exit_report.h"
 #include "orva/exit_request.h"
+#include "orva/help_topic.h"
 #include "orva/internal/answer_file.h"
+#include "orva/internal/dialog_items.h"
 #include "orva/low_memory.h"
 #include "orva/main_loop.h"
 #include "orva/menus.h"
@@ -81,6 +83,8 @@ bool start_session(const CommandLine& line, bool running_allowed) {
     help_init();
     help_available = false;
     use_toolkit_alerts();
+    // Help on the items of the program windows and dialogs.
+    orva_internal::set_help_proc(show_help_topic);
     if (!build_menus()) {
         app_error = 1005;
         return false;

@@ -9,6 +9,7 @@
 #include "framework/settings.h"
 #include "framework/startup.h"
 #include "framework/utilit.h"
+#include "platform/dos/memory.h"
 #include "platform/dos/program.h"
 #include "platform/settings.h"
 #include "qel/record_writer.h"
@@ -156,6 +157,8 @@ void qel_run() {
 
 int qel_main(int argc, char** argv) {
     program_start("qel", "QEL: select, sort and format");
+    // From here on the strings, lists and sort buffers come from the counted heap too.
+    dos::heap_take_new([] { out_of_memory("\nOut of memory\n"); });
     qel_setup(argc, argv);
     qel_run();
     program_end();

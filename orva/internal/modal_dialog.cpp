@@ -2,6 +2,7 @@
 
 #include "orva/app_state.h"
 #include "orva/entry_dialog.h"
+#include "orva/internal/dialog_items.h"
 
 #include "toolkit/controls.h"
 #include "toolkit/dialog_template.h"
@@ -11,23 +12,6 @@
 #include "toolkit/toolkit.h"
 
 namespace orva_internal {
-
-// Fields and lists refuse changes while they show the dialog's focus mark.
-class ModalDialog::MarkOff {
-public:
-    MarkOff(Dialog* d, int n) : d_(d), off_(d && d->focused == n && d->focus_mark_shown) {
-        if (off_) dlg_deactivate(d_);
-    }
-    ~MarkOff() {
-        if (off_) dlg_activate(d_);
-    }
-    MarkOff(const MarkOff&) = delete;
-    MarkOff& operator=(const MarkOff&) = delete;
-
-private:
-    Dialog* d_;
-    bool off_;
-};
 
 namespace {
 
@@ -56,7 +40,6 @@ int ModalDialog::next() {
     Event e;
     const int item = dlg_next(&e);
     updated_ = item == 0 && e.kind == kEvUpdate;
-    if (updated_) drawn_ = true;
     return item;
 }
 
@@ -73,48 +56,23 @@ Control* ModalDialog::control(int n) const {
 }
 
 std::optional<std::string> ModalDialog::text(int n) const {
-    TextField* f = field(n);
-    if (!f) return std::nullopt;
-    char* t = ed_get_text(f);
-    if (!t) return std::nullopt;
-    std::string s = t;
-    mem_free(t);
-    return s;
+    std::string t;
+    if (!field_text(dialog_, n, &t)) return std::nullopt;
+    return t;
 }
 
 bool ModalDialog::set_text(int n, std::string_view text) {
-    TextField* f = field(n);
-    if (!f) return false;
-    MarkOff off(dialog_, n);
-    if (!ed_set_text(f, std::string(text).c_str())) return false;
-    if (drawn_) ed_draw(f);
-    return true;
+    return set_field_text(dialog_, n, text);
 }
 
 std::optional<WordList> ModalDialog::lines(int n) const {
-    ListBox* l = list(n);
-    if (!l) return std::nullopt;
     WordList out;
-    for (int i = 1; i <= lb_count(l); ++i) {
-        char* t = lb_get_text(l, i);
-        if (!t) return std::nullopt;
-        out.emplace_back(t);
-        mem_free(t);
-    }
+    if (!list_lines(dialog_, n, &out)) return std::nullopt;
     return out;
 }
 
 bool ModalDialog::set_lines(int n, const WordList& lines, int select) {
-    ListBox* l = list(n);
-    if (!l) return false;
-    MarkOff off(dialog_, n);
-    if (!lb_clear(l)) return false;
-    for (const std::string& line : lines) {
-        if (!lb_insert(l, 0, line.c_str())) return false;
-    }
-    if (select >= 1 && select <= lb_count(l)) lb_select(l, select, 0);
-    if (drawn_) lb_draw(l);
-    return true;
+    return set_list_lines(dialog_, n, lines, select);
 }
 
 int ModalDialog::selected(int n) const {
@@ -125,11 +83,7 @@ int ModalDialog::selected(int n) const {
 }
 
 void ModalDialog::select(int n, int line, int row) {
-    ListBox* l = list(n);
-    if (!l || line < 1 || line > lb_count(l)) return;
-    MarkOff off(dialog_, n);
-    lb_select(l, line, row);
-    if (drawn_) lb_draw(l);
+    select_list_line(dialog_, n, line, row);
 }
 
 int ModalDialog::selected_row(int n) const {
@@ -149,26 +103,20 @@ int ModalDialog::align_lists(int chosen, int first, int last) {
 }
 
 bool ModalDialog::on(int n) const {
-    Control* c = control(n);
-    return c && ctl_value(c) != 0;
+    return item_on(dialog_, n);
 }
 
 void ModalDialog::set_on(int n, bool on) {
-    if (Control* c = control(n)) ctl_set_value(c, on ? 1 : 0);
+    set_item_on(dialog_, n, on);
 }
 
 void ModalDialog::choose(int chosen, int other) {
-    set_on(chosen, true);
-    set_on(other, false);
+    set_item_on(dialog_, chosen, true);
+    set_item_on(dialog_, other, false);
 }
 
 void ModalDialog::enable(int n, bool enabled) {
-    if (!dialog_) return;
-    if (enabled) {
-        dlg_enable_item(dialog_, n);
-    } else {
-        dlg_disable_item(dialog_, n);
-    }
+    if (dialog_) enable_item(dialog_, n, enabled);
 }
 
 bool dialog_failed(int code) {

@@ -66,11 +66,7 @@ public:
     void enable(int n, bool enabled);
 
 private:
-    // Takes the focus mark off while an item that holds it is changed.
-    class MarkOff;
-
     Dialog* dialog_ = nullptr;
-    bool drawn_ = false;
     bool updated_ = false;
 };
 

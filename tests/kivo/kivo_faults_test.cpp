@@ -2,6 +2,8 @@
 // answer files and dictionaries. Nothing may be lost, and no failure may end with status 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -334,25 +336,28 @@ TEST_F(KivoFaults, ABackslashInsideAWordIsNoMarker) {
 TEST_F(KivoFaults, APrinterCommandThatFailsIsAWriteError) {
     // A command that stops reading (true, before a long output has gone through the pipe) and
     // one that ends with status 1 (false): a message and status 1, not a silent SIGPIPE or a
-    // success. Output 2 on the printer is checked at the end of the run. A command that prints
-    // the job (cat, to standard output here) is a success.
+    // success. Whether false has ended before the output reaches the pipe (a broken pipe) or
+    // after (its status, checked when the output closes) is a race: either message may come.
+    // Output 2 on the printer is checked at the end of the run. A command that prints the job
+    // (cat, to standard output here) is a success.
     put("many.sfm", numbered_records(20000));
     put("two.ans", "\\out 1 two.txt \\w \\c \\r 79 0 0 0 0\n\\out 1 PRN \\w \\c \\r 79 0 0 0 0\n");
+    const std::string broken = "Error writing output file PRN\n";
+    const std::string failed = "Error writing to the printer\n";
     struct Case {
         std::vector<std::string> args;
         std::string printer;
-        int status;
-        std::string said;
+        std::vector<std::string> said; // one of these
     } cases[] = {
-        {{"-s", "-o", "PRN", "many.sfm"}, "|true", 1, "Error writing output file PRN\n"},
-        {{"-s", "-o", "PRN", "small.sfm"}, "|false", 1, "Error writing output file PRN\n"},
-        {{"-s", "-a", "two.ans", "small.sfm"}, "|false", 1, "Error writing to the printer\n"},
+        {{"-s", "-o", "PRN", "many.sfm"}, "|true", {broken}},
+        {{"-s", "-o", "PRN", "small.sfm"}, "|false", {broken, failed}},
+        {{"-s", "-a", "two.ans", "small.sfm"}, "|false", {broken, failed}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.printer + " " + c.args.back());
         Result r = kivo(c.args, "", {"YX_PRINTER=" + c.printer});
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.err, c.said);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(std::find(c.said.begin(), c.said.end(), r.err), c.said.end()) << r.err;
     }
     Result printed = kivo({"-s", "-o", "PRN", "small.sfm"}, "", {"YX_PRINTER=|cat"});
     EXPECT_EQ(printed.status, 0) << printed.err;

@@ -5,6 +5,7 @@
 // field that both files hold.
 #include "orva/ans_read.h"
 #include "orva/ans_write.h"
+#include "tests/orva/kivo_reading.h"
 #include "tests/orva/orva_test_util.h"
 
 #include <algorithm>
@@ -13,10 +14,6 @@
 #include <set>
 
 #include "ansq/reader.h"
-#include "framework/ask.h"
-#include "framework/outini.h"
-#include "framework/settings.h"
-#include "kivo/settings.h"
 
 namespace {
 
@@ -152,33 +149,6 @@ const std::map<std::string, AnsqView>& ansq_fields() {
 }
 
 // ---- KIVO's reader ----
-
-struct KivoRead {
-    int status = -1;
-    AnalysisSettings settings;
-    ReversalSettings reversal;
-    std::optional<std::string> font;
-    std::vector<std::string> inputs;
-    std::vector<OutputDescriptor> outputs;
-};
-
-KivoRead kivo_read(const fs::path& file) {
-    settings = AnalysisSettings{};
-    reversal = ReversalSettings{};
-    font_file.reset();
-    input_names.clear();
-    output(0) = OutputDescriptor{};
-    drop_output(1);
-    KivoRead r;
-    r.status = read_answer_file(file.string(), reversal_field_handlers());
-    r.settings = settings;
-    r.reversal = reversal;
-    r.font = font_file;
-    r.inputs = input_names;
-    r.outputs.push_back(output(0));
-    if (has_output(1)) r.outputs.push_back(output(1));
-    return r;
-}
 
 // A bound that is blank selects like no bound at all.
 std::optional<std::string> bound(const std::optional<std::string>& b) {

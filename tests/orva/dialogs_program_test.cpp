@@ -129,22 +129,28 @@ TEST_F(DialogsInOrva, ASequenceWithAnElementTwiceIsRefused) {
 }
 
 TEST_F(DialogsInOrva, CancelInEveryDialogChangesNothing) {
-    const std::string answers = "\\id &&1&& Everything\n\\ffrm |\n\\f \\w 1 20 3\n"
-                                "\\fsel 1\n\\f \\w\n\\rsel\n\\l a\n\\h b\n\\s 0 \\w x\n";
-    Script s;
-    s.menu('c', 'f').type("X.CHR").key("esc");
-    s.menu('c', 'c').type("x x").key("esc");
-    s.menu('c', 'm').retype("z", 1).key("esc");
-    s.menu('c', 'l').key("alt+n").type("Q").key("enter").key("esc");
-    s.menu('s', 'r').key("alt+a").type("or").key("tab").type("y").key("enter").key("esc");
-    s.menu('s', 'f').key("alt+e").key("esc");
-    s.menu('s', 'w').key("alt+r").key("esc");
-    s.menu('r', 'f').key("alt+a").type("\\d").key("enter").key("esc");
-    // Nothing changed: Exit asks nothing, and the file stays as it was.
-    s.menu('f', 'x');
-    Session r = session(answers, s.text());
-    EXPECT_EQ(r.status, 0) << r.err << r.out;
-    EXPECT_EQ(saved(), answers);
+    // The QEL window enables the record and field selection and the formatting; the match
+    // characters, classes and word selection are UV's.
+    const std::string qel = "\\id &&1&& Everything\n\\ffrm |\n\\f \\w 1 20 3\n"
+                            "\\fsel 1\n\\f \\w\n\\rsel\n\\l a\n\\h b\n\\s 0 \\w x\n";
+    const std::string uv = "\\id &&2&& Concordance\n\\wsel 1\n\\w x\n";
+    Script q;
+    q.menu('c', 'f').type("X.CHR").key("esc");
+    q.menu('c', 'c').type("x x").key("esc");
+    q.menu('s', 'r').key("alt+a").type("or").key("tab").type("y").key("enter").key("esc");
+    q.menu('s', 'f').key("alt+e").key("esc");
+    q.menu('r', 'f').key("alt+a").type("\\d").key("enter").key("esc");
+    Script u;
+    u.menu('c', 'm').retype("z", 1).key("esc");
+    u.menu('c', 'l').key("alt+n").type("Q").key("enter").key("esc");
+    u.menu('s', 'w').key("alt+r").key("esc");
+    for (const auto& [answers, script] : {std::pair{qel, &q}, std::pair{uv, &u}}) {
+        // Nothing changed: Exit asks nothing, and the file stays as it was.
+        script->menu('f', 'x');
+        Session r = session(answers, script->text());
+        EXPECT_EQ(r.status, 0) << r.err << r.out;
+        EXPECT_EQ(saved(), answers);
+    }
 }
 
 } // namespace

@@ -55,7 +55,8 @@ TEST_F(FileCommands, OpenSaveAndSaveAs) {
     EXPECT_EQ(s.status, 0) << s.err;
     expect_file("DICT.ANS", "dict_edited.ans");
     expect_file("Copy.ANS", "copy.ans");
-    test_support::expect_golden_picture(snap("end.png"), kGolden / "menu_bar.png");
+    // The program window shows the new name.
+    test_support::expect_golden_picture(snap("end.png"), kGolden / "saved_as.png");
 }
 
 struct ExitCase {

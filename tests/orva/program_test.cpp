@@ -16,7 +16,8 @@ const fs::path kGolden = fs::path(YX_SOURCE_DIR) / "tests/orva/golden";
 constexpr const char* kQuiet = "wait 5\n";
 
 TEST_F(OrvaRun, StartsInANewDirectoryAndEndsOnTheExitRequest) {
-    Session s = run({}, "wait 5\nsnap start\nkey alt+f\nwait 5\nsnap file\nkey esc\nwait 3\n");
+    // The program window is filled and drawn within some twenty polls.
+    Session s = run({}, "wait 20\nsnap start\nkey alt+f\nwait 5\nsnap file\nkey esc\nwait 3\n");
     EXPECT_EQ(s.status, 0) << s.err;
     EXPECT_EQ(s.out, "ORVA...");
     test_support::expect_golden_picture(snap("start.png"), kGolden / "start_vga.png");
@@ -24,16 +25,18 @@ TEST_F(OrvaRun, StartsInANewDirectoryAndEndsOnTheExitRequest) {
 }
 
 TEST_F(OrvaRun, TheMenusOpenByF10AltWithALetterATapOfAltAndAClick) {
-    // F10 or a tap of Alt alone selects the first title; Down opens its menu as Alt+F does.
-    for (const char* keys : {"key f10\n", "hold alt\nwait 2\nrelease alt\n"}) {
-        SCOPED_TRACE(keys);
-        Session s = run({}, std::string("wait 5\n") + keys +
-                                "wait 2\nkey down\nwait 5\nsnap file\nkey esc\nkey esc\nwait 3\n");
-        EXPECT_EQ(s.status, 0) << s.err;
-        test_support::expect_golden_picture(snap("file.png"), kGolden / "file_menu_vga.png");
-    }
+    // F10 selects the first title; Down opens its menu as Alt+F does.
+    Session f10 = run({}, "wait 5\nkey f10\nwait 2\nkey down\nwait 5\nsnap file\nkey esc\nkey esc\n"
+                          "wait 3\n");
+    EXPECT_EQ(f10.status, 0) << f10.err;
+    test_support::expect_golden_picture(snap("file.png"), kGolden / "file_menu_vga.png");
+    // A tap of Alt alone arms the menus only while no program window is open: here one is.
+    // (Snapshots compared with the start's are taken at the same tick: the cursor blinks.)
+    Session tap = run({}, "wait 12\nhold alt\nwait 2\nrelease alt\nwait 4\nsnap tap\n");
+    EXPECT_EQ(tap.status, 0) << tap.err;
+    test_support::expect_golden_picture(snap("tap.png"), kGolden / "start_vga.png");
     // A click on a title opens its menu; a click below the bar does not.
-    Session s = run({}, "wait 5\nclick left 300 200\nwait 3\nsnap below\nclick left 30 5\nwait 5\n"
+    Session s = run({}, "wait 16\nclick left 300 200\nwait 3\nsnap below\nclick left 30 5\nwait 5\n"
                         "snap click\nkey esc\nwait 3\n");
     EXPECT_EQ(s.status, 0) << s.err;
     test_support::expect_golden_picture(snap("below.png"), kGolden / "start_vga.png");
@@ -110,7 +113,7 @@ TEST_F(OrvaRun, AFontThatCannotBeLoadedIsShownInABoxAndOrvaGoesOn) {
     dir_.write("BAD.CHR", "this is no screen font\r\n");
     for (const char* font : {"NOFONT", "BAD.CHR"}) {
         SCOPED_TRACE(font);
-        Session s = run({"-f", font}, "wait 5\nsnap box\nkey space\nwait 5\nsnap after\n");
+        Session s = run({"-f", font}, "wait 5\nsnap box\nkey space\nwait 16\nsnap after\n");
         EXPECT_EQ(s.status, 0) << s.err;
         test_support::expect_golden_picture(snap("box.png"),
                                             kGolden / (std::string("font_box_") + font + ".png"));
@@ -172,7 +175,8 @@ TEST_F(OrvaRun, AnAllocationThatFailsForGoodEndsWithTheExitReport) {
     int n = 1;
     for (;; ++n) {
         SCOPED_TRACE("allocations failing from " + std::to_string(n));
-        Session s = run({"HDI.ANS"}, "wait 20\nsnap report\nkey space\nwait 3\n",
+        // The click below the program window ends the report, and does nothing else.
+        Session s = run({"HDI.ANS"}, "wait 20\nsnap report\nclick left 300 450\nwait 3\n",
                         {"YX_HEAP_FAIL=" + std::to_string(n) + "-"});
         EXPECT_EQ(read_file(dir_ / "HDI.ANS"), original);
         if (s.status == 0) break;

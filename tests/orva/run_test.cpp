@@ -145,7 +145,9 @@ TEST_F(OrvaRun, RunHandsEachProgramATemporaryAnswerFileOfItsOwn) {
         // The child shows its screen the same way, and never replays ORVA's keys.
         EXPECT_EQ(read_file(dir_ / ("env-" + name)), "YX_DISPLAY=headless\nYX_MACHINE=vga\n");
         EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
-        test_support::expect_golden_picture(snap("back.png"), kGolden / "start_vga.png");
+        // Back from the program, ORVA shows its window again.
+        test_support::expect_golden_picture(
+            snap("back.png"), kGolden / ("run_back_type" + std::to_string(type) + ".png"));
         ++type;
     }
 }

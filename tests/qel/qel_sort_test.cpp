@@ -210,6 +210,52 @@ TEST_F(QelRun, TemporaryFilesAreNewAndGoneAfterARunAndAfterAFailure) {
     EXPECT_EQ(temp_names(), "");
 }
 
+// Allocation n fails, for every n until the run gets through: each ends with status 1 and a
+// message about memory, the old output whole and no temporary file left. Small sort runs make
+// the sort go through its temporary files.
+TEST_F(QelRun, EveryAllocationThatFailsEndsTheRunWithAMessage) {
+    std::string records;
+    for (int i = 0; i < 60; ++i)
+        records +=
+            "\\lx w" + std::to_string((i * 37) % 60) + "\n\\ge gloss " + std::to_string(i) + "\n\n";
+    put("dict.sfm", records);
+    put("s.ans", "\\inp 81 3 \\lx 3 \\ps 3 \\ge\n\\sort 1 0 1\n\\ford \\ge \\lx\n");
+    put("old.sfm", "old\n");
+    int n = 1;
+    for (; n < 5000; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        Result r = run("-s -a s.ans -o old.sfm dict.sfm", "y\n",
+                       {"YX_SORT_MEMORY=1K", "YX_HEAP_FAIL=" + std::to_string(n)});
+        if (r.status == 0) break;
+        ASSERT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("memory"), std::string::npos) << r.err;
+        EXPECT_EQ(file("old.sfm"), "old\n");
+        EXPECT_EQ(temp_names(), "");
+    }
+    EXPECT_GT(n, 100); // the sweep reached the sort, not just the start
+    EXPECT_NE(file("old.sfm"), "old\n");
+}
+
+// The heap budget holds for the sort's records too: a sort that gathers more than the budget
+// runs out of memory with a message, the old output whole and no temporary file left.
+TEST_F(QelRun, TheHeapBudgetHoldsForTheRecordsOfTheSort) {
+    std::string records;
+    for (int i = 0; i < 40000; ++i)
+        records += "\\lx w" + std::to_string((i * 7919) % 40000) + "\n\\ge gloss " +
+                   std::to_string(i) + "\n\n";
+    put("dict.sfm", records);
+    put("s.ans", "\\inp 81 3 \\lx 3 \\ps 3 \\ge\n\\sort 1 0 1\n");
+    put("old.sfm", "old\n");
+    Result r = run("-s -a s.ans -o old.sfm dict.sfm", "y\n", {"YX_HEAP=2000000"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Out of memory"), std::string::npos) << r.err;
+    EXPECT_TRUE(file("old.sfm") == "old\n");
+    EXPECT_EQ(temp_names(), "");
+    r = run("-s -a s.ans -o old.sfm dict.sfm", "y\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(file("old.sfm").substr(0, 27), "\\lx w0\n\\ge gloss 0\n\n\\lx w1\n");
+}
+
 // Ctrl-C while the records are gathered: status 1, the old output file whole, no temporary
 // file left. The records come through a FIFO, so that the run is stopped in the middle.
 TEST_F(QelRun, CtrlCLeavesNoTemporaryFileAndTheOldOutput) {
