@@ -4,7 +4,7 @@
 #include "orva/app_state.h"
 #include "orva/collating_check.h"
 #include "orva/document.h"
-#include "orva/help_topic.h"
+#include "orva/internal/dialog_items.h"
 #include "orva/internal/entry_text.h"
 #include "orva/internal/modal_dialog.h"
 #include "orva/word_lists.h"
@@ -17,6 +17,7 @@
 using orva_internal::dialog_failed;
 using orva_internal::entry_text;
 using orva_internal::ModalDialog;
+using orva_internal::show_item_help;
 
 namespace {
 
@@ -50,7 +51,7 @@ bool edit_font_file() {
     while (!app_failed()) {
         const int item = d.next();
         if (item < 0) {
-            show_help_topic(-item == 3 ? kCancelTopic : "A074");
+            show_item_help(-item == 3 ? kCancelTopic : "A074");
         } else if (item == 2) {
             std::optional<std::string> name = d.text(1);
             if (!name) return dialog_failed(kFontFillError);
@@ -131,7 +132,7 @@ bool edit_collating_sequence() {
     while (!app_failed()) {
         const int item = d.next();
         if (item < 0) {
-            show_help_topic(sequence_topic(-item));
+            show_item_help(sequence_topic(-item));
             continue;
         }
         switch (item) {
@@ -203,7 +204,7 @@ bool edit_match_characters() {
     while (!app_failed()) {
         const int item = d.next();
         if (item < 0) {
-            show_help_topic(-item == 8 ? kCancelTopic : "A076");
+            show_item_help(-item == 8 ? kCancelTopic : "A076");
         } else if (item == 7) {
             std::array<char, 6> chars = kDefaults;
             for (int k = 0; k < 6; ++k) {
@@ -267,7 +268,7 @@ std::optional<NewClass> ask_class_letter(const std::vector<CharClass>& classes, 
     while (!app_failed()) {
         const int item = d.next();
         if (item < 0) {
-            show_help_topic(-item == 6 ? kCancelTopic : "A106");
+            show_item_help(-item == 6 ? kCancelTopic : "A106");
         } else if (item == 3) {
             d.set_on(4, false);
         } else if (item == 4) {
@@ -297,7 +298,7 @@ public:
         while (!app_failed()) {
             const int item = d_.next();
             if (item < 0) {
-                show_help_topic(classes_topic(-item));
+                show_item_help(classes_topic(-item));
                 continue;
             }
             switch (item) {

@@ -4,7 +4,7 @@
 #include "orva/document.h"
 #include "orva/entry_dialog.h"
 #include "orva/format_rules.h"
-#include "orva/help_topic.h"
+#include "orva/internal/dialog_items.h"
 #include "orva/internal/entry_text.h"
 #include "orva/internal/modal_dialog.h"
 #include "orva/word_lists.h"
@@ -14,6 +14,7 @@
 using orva_internal::dialog_failed;
 using orva_internal::entry_text;
 using orva_internal::ModalDialog;
+using orva_internal::show_item_help;
 
 namespace {
 
@@ -94,7 +95,7 @@ public:
                 continue;
             }
             if (item < 0) {
-                show_help_topic(table_topic(-item));
+                show_item_help(table_topic(-item));
                 continue;
             }
             if (item >= kFirstColumn && item <= kLastColumn) {
@@ -212,7 +213,7 @@ private:
         while (!app_failed()) {
             const int item = d.next();
             if (item < 0) {
-                show_help_topic(-item == kRowCancel ? "A043" : topic);
+                show_item_help(-item == kRowCancel ? "A043" : topic);
             } else if (adding && item == kInsertBefore) {
                 d.set_on(kAppend, false);
             } else if (adding && item == kAppend) {

@@ -5,15 +5,17 @@
 
 #include "orva/app_state.h"
 #include "orva/document.h"
-#include "orva/help_topic.h"
+#include "orva/internal/dialog_items.h"
 #include "orva/internal/entry_text.h"
 #include "orva/internal/modal_dialog.h"
+#include "orva/internal/program_windows.h"
 #include "orva/selection_tests.h"
 #include "orva/word_lists.h"
 
 using orva_internal::dialog_failed;
 using orva_internal::entry_text;
 using orva_internal::ModalDialog;
+using orva_internal::show_item_help;
 
 namespace {
 
@@ -95,7 +97,7 @@ public:
         while (!app_failed()) {
             const int item = d_.next();
             if (item < 0) {
-                if (const char* topic = selection_topic(-item)) show_help_topic(topic);
+                if (const char* topic = selection_topic(-item)) show_item_help(topic);
                 continue;
             }
             switch (item) {
@@ -123,8 +125,9 @@ public:
                 if (!edit_test()) return false;
                 break;
             case kAllRecords:
-                // All records: the working copies are dropped.
+                // All records: the working copies are dropped, the menu item goes off.
                 the_doc.rsel_all = true;
+                orva_internal::switch_record_selection(false);
                 the_doc.doc_changed = true;
                 return true;
             default:
@@ -222,7 +225,7 @@ private:
         while (!app_failed()) {
             const int item = d.next();
             if (item < 0) {
-                show_help_topic(-item == 8 ? "A043" : "A114");
+                show_item_help(-item == 8 ? "A043" : "A114");
             } else if (item == 5) {
                 d.set_on(6, false);
             } else if (item == 6) {
@@ -272,7 +275,7 @@ private:
         while (!app_failed()) {
             const int item = d.next();
             if (item < 0) {
-                show_help_topic(-item == 6 ? "A043" : "A116");
+                show_item_help(-item == 6 ? "A043" : "A116");
             } else if (item == 5) {
                 std::optional<TypedTest> t = typed(d);
                 if (!t) return dialog_failed(kEditReadError);

@@ -2,12 +2,13 @@
 
 #include "orva/app_state.h"
 #include "orva/document.h"
-#include "orva/help_topic.h"
+#include "orva/internal/dialog_items.h"
 #include "orva/internal/modal_dialog.h"
 #include "orva/word_lists.h"
 
 using orva_internal::dialog_failed;
 using orva_internal::ModalDialog;
+using orva_internal::show_item_help;
 
 namespace {
 
@@ -35,7 +36,7 @@ bool edit_field_selection() {
     while (!app_failed()) {
         const int item = d.next();
         if (item < 0) {
-            show_help_topic(-item == 5 ? kCancelTopic : "A088");
+            show_item_help(-item == 5 ? kCancelTopic : "A088");
         } else if (item == 2) {
             d.set_on(3, false);
         } else if (item == 3) {
@@ -71,9 +72,9 @@ bool edit_word_selection() {
         const int item = d.next();
         if (item < 0) {
             const int n = -item;
-            show_help_topic(n == 9                                   ? kCancelTopic
-                            : (n == 2 || n == 3 || n == 6 || n == 7) ? "A119"
-                                                                     : "A089");
+            show_item_help(n == 9                                   ? kCancelTopic
+                           : (n == 2 || n == 3 || n == 6 || n == 7) ? "A119"
+                                                                    : "A089");
         } else if (item == 4) {
             d.set_on(5, false);
         } else if (item == 5) {

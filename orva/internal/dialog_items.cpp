@@ -65,6 +65,10 @@ void set_window_event_hook(WindowEventHook hook) {
     g_window_hook = hook;
 }
 
+void pass_window_event(const Event& event) {
+    if (g_window_hook) g_window_hook(event);
+}
+
 void show_item_help(const char* topic) {
     if (g_help && topic) g_help(topic);
 }
@@ -229,7 +233,7 @@ int run_dialog(int kind, int rect_entry, int template_entry, int not_opened, int
         int n = dlg_next(&e);
         if (n == 0) {
             if (e.window != &d->window) {
-                if (g_window_hook) g_window_hook(e);
+                pass_window_event(e);
             } else if (!filled && is_activation(e)) {
                 filled = true;
                 if (!handler.fill(d)) app_error = set_up_failed;

@@ -86,5 +86,7 @@ namespace orva_internal {
 // was drawn again, or became inactive) goes to this procedure. Null: none.
 using WindowEventHook = void (*)(const Event& event);
 void set_window_event_hook(WindowEventHook hook);
+// Hands such an event to the procedure.
+void pass_window_event(const Event& event);
 
 } // namespace orva_internal

@@ -39,7 +39,15 @@ bool ModalDialog::open(int rect_entry, int template_entry) {
 int ModalDialog::next() {
     Event e;
     const int item = dlg_next(&e);
-    updated_ = item == 0 && e.kind == kEvUpdate;
+    updated_ = false;
+    if (item == 0) {
+        // The program window behind was drawn again or made inactive: it does its part.
+        if (e.window != &dialog_->window) {
+            pass_window_event(e);
+        } else {
+            updated_ = e.kind == kEvUpdate;
+        }
+    }
     return item;
 }
 

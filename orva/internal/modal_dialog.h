@@ -28,7 +28,7 @@ public:
     Dialog* dialog() const { return dialog_; }
 
     // The next item the user acted on (dlg_next): its number, minus its number when help was
-    // asked for on it, 0 after a window event (the first update has drawn the dialog).
+    // asked for on it, 0 after a window event (one of another window is passed on).
     int next();
     // The last next() was an update: the dialog was drawn again.
     bool updated() const { return updated_; }

@@ -12,10 +12,13 @@
 
 #include "orva/alerts.h"
 #include "orva/ans_write.h"
+#include "orva/internal/dialog_items.h"
+#include "orva/menus.h"
 #include "tests/orva/orva_test_util.h"
 #include "tests/toolkit/fake_machine.h"
 #include "toolkit/dialogs.h"
 #include "toolkit/events.h"
+#include "toolkit/menus.h"
 #include "toolkit/windows.h"
 
 namespace orva_test {
@@ -37,15 +40,21 @@ protected:
         m_.ticks_per_read = 1;
         ASSERT_TRUE(ev_init());
         dlg_system_init();
+        ASSERT_TRUE(menu_bar_start());
+        ASSERT_TRUE(build_menus());
         the_doc = fresh_doc(type_);
         shown_ = &alerts;
         set_alert_proc(&show_and_record);
+        topics_ = &topics;
+        orva_internal::set_help_proc(&record_help);
         m_.on_idle = [this] { idle(); };
     }
     void TearDown() override {
         m_.on_idle = nullptr;
         set_alert_proc(nullptr);
         shown_ = nullptr;
+        orva_internal::set_help_proc(nullptr);
+        topics_ = nullptr;
         EXPECT_FALSE(ran_out) << "a dialog waited for more keys than the test typed";
         EXPECT_EQ(win_front(), nullptr) << "a window stayed open";
         while (Window* w = win_front()) {
@@ -55,6 +64,7 @@ protected:
                 win_close(w);
             }
         }
+        free_menus();
         ev_close();
     }
 
@@ -89,8 +99,35 @@ protected:
     // The answer file ORVA writes for the document now.
     std::string written() const { return answer_text(the_doc, false); }
 
+    // Whether the entry `entry` of the menu with the title's letter `title` is dimmed, as the
+    // menu pulled down shows it.
+    bool menu_entry_dimmed(char title, const std::string& entry) {
+        bool dimmed = false, seen = false;
+        auto idle = std::move(m_.on_idle);
+        m_.on_idle = [&] {
+            if (!seen) {
+                for (int r = 1; r < FakeMachine::kRows; ++r) {
+                    const std::size_t c = m_.row(r).find(entry);
+                    if (c != std::string::npos) {
+                        seen = true;
+                        dimmed = (m_.attr_at(r, static_cast<int>(c)) & 64) != 0;
+                    }
+                }
+            }
+            m_.push_key(keys::kEsc);
+        };
+        Event e{kEvKey, static_cast<uint16_t>(hotkey_scan_code(title) << 8), keys::kAlt};
+        int menu = 0, item = 0;
+        EXPECT_FALSE(menu_select(e, &menu, &item));
+        m_.on_idle = std::move(idle);
+        EXPECT_TRUE(seen) << entry;
+        return dimmed;
+    }
+
     // Every alert shown: its rectangle entry and texts 0 and 1.
     std::vector<Alert> alerts;
+    // Every help topic asked for.
+    std::vector<std::string> topics;
     bool ran_out = false;
     int type_ = 0; // the program type of the fresh document
     int idle_polls_ = 0;
@@ -124,7 +161,11 @@ private:
         return dlg_alert_entries(entry, entry + 1, texts[0].c_str(), texts[1].c_str(),
                                  texts[2].c_str(), texts[3].c_str());
     }
+    static void record_help(const char* topic) {
+        if (topics_) topics_->push_back(topic);
+    }
     static inline std::vector<Alert>* shown_ = nullptr;
+    static inline std::vector<std::string>* topics_ = nullptr;
 };
 
 } // namespace orva_test

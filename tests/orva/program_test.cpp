@@ -96,7 +96,10 @@ TEST_F(OrvaRun, WithoutItsStringsFileOrCharacterSetsOrvaSaysSo) {
 
 TEST_F(OrvaRun, WithLittleMemoryRunningProgramsIsOff) {
     // 64 KB to 244 KB: a warning and a key, then ORVA works with Run and the command greyed.
-    Session s = run({YX_SOURCE_DIR "/examples/hdi.ans"},
+    // The answer file is opened by a name that is the same in every checkout: the window
+    // shows it.
+    fs::copy_file(YX_SOURCE_DIR "/examples/hdi.ans", dir_ / "hdi.ans");
+    Session s = run({"hdi.ans"},
                     "key space\nwait 5\nkey alt+f\nwait 5\nsnap file\nkey r\nwait 3\nkey esc\n"
                     "wait 3\n",
                     {"YX_DOS_MEM=100000", "YX_EXEC=log", "YX_EXEC_LOG=exec.log"});

@@ -413,3 +413,23 @@ TEST_F(WindowsTest, EachProgramTypeEnablesItsMenuItems) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowsTest, KivoShowsTheFieldOrderGivenInTheOutputMenu) {
+    ASSERT_TRUE(ans_read(the_doc, (kAnsqCases / "reversal_divider_fields_order.ans").string()));
+    open_window(5);
+    EXPECT_TRUE(on_screen("the field order of the Output menu"));
+    // The field order dialog, then what the main loop does when the order changed.
+    keys("menu:5.3 alt+d down down down down \"\\zz\" enter");
+    ASSERT_TRUE(the_doc.field_order_changed);
+    EXPECT_FALSE(on_screen("\\zz"));
+    refresh_kivo_fields();
+    EXPECT_TRUE(on_screen("\\zz"));
+    // The usual order: the reversed field and the fields before and after it, by new names.
+    keys("alt+u");
+    EXPECT_FALSE(on_screen("\\zz"));
+    EXPECT_TRUE(on_screen("The reversed field is written first"));
+}
+
+} // namespace

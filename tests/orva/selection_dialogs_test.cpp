@@ -162,11 +162,13 @@ TEST_F(SelectionDialogs, DeletingTheOnlyTestAndAllRecords) {
     EXPECT_TRUE(the_doc.rsel_tests.empty());
     EXPECT_NE(written().find("\n\\rsel\n\\sort"), std::string::npos) << written();
 
-    // All records: no \rsel any more.
+    // All records: no \rsel any more, and the menu item is off.
+    EXPECT_FALSE(menu_entry_dimmed('s', "Record selection"));
     alt('r');
     EXPECT_TRUE(edit_record_selection());
     EXPECT_TRUE(the_doc.rsel_all);
     EXPECT_EQ(written().find("\\rsel"), std::string::npos);
+    EXPECT_TRUE(menu_entry_dimmed('s', "Record selection"));
 }
 
 TEST_F(SelectionDialogs, FieldSelectionEveryValueSet) {
