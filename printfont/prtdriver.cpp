@@ -81,8 +81,10 @@ struct Driver {
     std::size_t byte_in_column = 0;
     long mark = -1; // column marked by "9"
 
-    // A UTF-8 character being collected.
+    // A character being collected on a UTF-8 printer: its letter and the combining marks that
+    // follow it, and the code point whose bytes are still coming.
     std::string utf8;
+    std::string code_point;
     int utf8_left = 0;
 };
 
@@ -347,27 +349,66 @@ void print_text_char(std::string_view c) {
 }
 
 void flush_utf8() {
+    d.utf8 += d.code_point; // a sequence cut short goes out as it came
+    d.code_point.clear();
+    d.utf8_left = 0;
     if (d.utf8.empty()) return;
     std::string c = std::move(d.utf8);
     d.utf8.clear();
-    d.utf8_left = 0;
     print_text_char(c);
 }
 
+// Whether a code point is a combining mark, drawn over (or under) the letter before it.
+bool combining(std::uint32_t cp) {
+    return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x0483 && cp <= 0x0489) ||
+           (cp >= 0x0591 && cp <= 0x05BD) || (cp >= 0x0610 && cp <= 0x061A) ||
+           (cp >= 0x064B && cp <= 0x065F) || cp == 0x0670 || (cp >= 0x06D6 && cp <= 0x06ED) ||
+           (cp >= 0x1AB0 && cp <= 0x1AFF) || (cp >= 0x1DC0 && cp <= 0x1DFF) ||
+           (cp >= 0x20D0 && cp <= 0x20FF) || (cp >= 0xFE20 && cp <= 0xFE2F);
+}
+
+std::uint32_t decode_utf8(std::string_view s) {
+    auto b = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<std::uint8_t>(s[i]));
+    };
+    if (s.size() == 2) return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+    if (s.size() == 3) return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+    if (s.size() == 4)
+        return (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
+    return s.empty() ? 0 : b(0);
+}
+
+// A whole code point came: a combining mark joins the character being collected, anything
+// else sends that character and starts the next.
+void take_code_point() {
+    std::string cp = std::move(d.code_point);
+    d.code_point.clear();
+    if (d.utf8.empty() || !combining(decode_utf8(cp))) flush_utf8();
+    d.utf8 += cp;
+}
+
+// Prints a character. On a UTF-8 printer a character is a letter (one byte, or the bytes of
+// one UTF-8 sequence) with the combining marks after it, struck over as one.
 void print_char(std::uint8_t c) {
     if (d.desc->utf8) {
         if (d.utf8_left > 0 && (c & 0xC0) == 0x80) {
-            d.utf8 += static_cast<char>(c);
-            if (--d.utf8_left == 0) flush_utf8();
+            d.code_point += static_cast<char>(c);
+            if (--d.utf8_left == 0) take_code_point();
             return;
         }
-        flush_utf8();
+        if (d.utf8_left > 0) flush_utf8();
         if (c >= 0xC2 && c <= 0xF4) {
-            d.utf8 = static_cast<char>(c);
+            d.code_point = static_cast<char>(c);
             d.utf8_left = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
             return;
         }
+        if (c > ' ' && c < 0x7F) { // a letter that marks may follow
+            flush_utf8();
+            d.utf8 = static_cast<char>(c);
+            return;
+        }
     }
+    flush_utf8();
     const char one = static_cast<char>(c);
     print_text_char(std::string_view(&one, 1));
 }
@@ -522,7 +563,10 @@ void handle_digit(std::uint8_t b) {
 }
 
 void handle(std::uint8_t b) {
-    if (!d.utf8.empty() && (d.state != State::normal || (b & 0xC0) != 0x80)) flush_utf8();
+    // What is collected of a character goes out before anything that is not text.
+    if ((!d.utf8.empty() || !d.code_point.empty()) &&
+        (d.state != State::normal || b <= ' ' || b == 0x7F))
+        flush_utf8();
     switch (d.state) {
     case State::lead:
         handle_code(b);
@@ -721,6 +765,7 @@ int attach_description(std::unique_ptr<Description> desc, std::unique_ptr<Output
     d.digit = -1;
     d.spaces = 0;
     d.utf8.clear();
+    d.code_point.clear();
     d.utf8_left = 0;
     d.bold = d.italic = d.underline = d.wide = d.overstrike = false;
     d.column = d.data_start = d.data_left = 0;
@@ -851,13 +896,16 @@ void prt_internal::driver_put_bytes(const char* bytes, std::size_t n) {
 
 namespace {
 
-// Ends the output: pending graphics go out, then `end` closes or holds the stream.
+// Ends the output: pending graphics go out, then the description's end-of-job command
+// (command 2), then `end` closes or holds the stream.
 bool end_output(void (*end)()) {
     if (d.desc) {
         flush_utf8();
         if (d.state == State::spaces || d.state == State::spaces_lead) flush_spaces();
         flush_graphics();
         d.state = State::normal;
+        leave_overstrike();
+        send(2);
     }
     renderer_output_closing();
     if (d.out) end();

@@ -10,6 +10,10 @@
 //   glyph "source" W "bytes" a glyph of width W (printer units) sent as those bytes
 //   glyph "source" W art B   a bit-image glyph of B bytes per column: 8 x B x passes rows of
 //                            "#" (dot) and "." follow, top row first, then "end"
+//   include "FILE"           the lines of FILE here: looked for beside the source, then in
+//                            each directory given with -I (generated glyph lists)
+//
+// Usage: pfontc [-I DIR]... SOURCE.pfs OUTPUT.FNT
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -18,21 +22,87 @@
 #include "data/printer/printer_files.h"
 #include "data/printer/source_text.h"
 
+namespace {
+
+// A line of the source and where it comes from, for messages.
+struct Line {
+    std::string text;
+    std::string file;
+    std::size_t number = 0;
+};
+
+std::string directory_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// The lines of `path` with every include replaced by the lines of its file; false with
+// `error` set when a file cannot be read.
+bool read_source(const std::string& path, const std::vector<std::string>& dirs, int depth,
+                 std::vector<Line>& out, std::string& error) {
+    std::vector<std::string> lines;
+    if (!printer_source::read_lines(path.c_str(), lines)) {
+        error = "cannot read " + path;
+        return false;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::vector<printer_source::Token> t;
+        std::string bad;
+        if (printer_source::tokens(lines[i], t, bad) && !t.empty() && t[0].text == "include") {
+            if (t.size() != 2 || !t[1].quoted || depth > 8) {
+                error = path + ":" + std::to_string(i + 1) + ": include takes one quoted name";
+                return false;
+            }
+            std::vector<std::string> places = {directory_of(path) + "/" + t[1].text};
+            for (const std::string& d : dirs)
+                places.push_back(d + "/" + t[1].text);
+            bool found = false;
+            for (const std::string& place : places) {
+                if (std::FILE* f = std::fopen(place.c_str(), "rb")) {
+                    std::fclose(f);
+                    if (!read_source(place, dirs, depth + 1, out, error)) return false;
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) {
+                error = path + ":" + std::to_string(i + 1) + ": cannot find " + t[1].text;
+                return false;
+            }
+            continue;
+        }
+        out.push_back({lines[i], path, i + 1});
+    }
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: pfontc SOURCE.pfs OUTPUT.FNT\n");
+    std::vector<std::string> dirs;
+    int arg = 1;
+    for (; arg + 1 < argc && std::string(argv[arg]) == "-I"; arg += 2)
+        dirs.push_back(argv[arg + 1]);
+    if (argc - arg != 2) {
+        std::fprintf(stderr, "usage: pfontc [-I DIR]... SOURCE.pfs OUTPUT.FNT\n");
         return 2;
     }
-    std::vector<std::string> lines;
-    if (!printer_source::read_lines(argv[1], lines)) {
-        std::fprintf(stderr, "pfontc: cannot read %s\n", argv[1]);
+    const char* source = argv[arg];
+    const char* output = argv[arg + 1];
+    std::vector<Line> source_lines;
+    std::string error;
+    if (!read_source(source, dirs, 0, source_lines, error)) {
+        std::fprintf(stderr, "pfontc: %s\n", error.c_str());
         return 1;
     }
+    std::vector<std::string> lines;
+    for (const Line& l : source_lines)
+        lines.push_back(l.text);
     std::vector<printer_files::Font> fonts;
-    std::string error;
     std::size_t n = 0;
     auto fail = [&](const std::string& what) {
-        std::fprintf(stderr, "%s:%zu: %s\n", argv[1], n, what.c_str());
+        const Line& l = source_lines[std::min(n ? n - 1 : 0, source_lines.size() - 1)];
+        std::fprintf(stderr, "%s:%zu: %s\n", l.file.c_str(), l.number, what.c_str());
         return 1;
     };
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -125,11 +195,17 @@ int main(int argc, char** argv) {
             return fail("unknown entry " + key);
         }
     }
-    if (fonts.empty()) return fail("no font");
+    if (fonts.empty()) {
+        std::fprintf(stderr, "%s: no font\n", source);
+        return 1;
+    }
     std::string bytes = printer_files::font_file(fonts, error);
-    if (bytes.empty()) return fail(error);
-    if (!printer_source::write_bytes(argv[2], bytes)) {
-        std::fprintf(stderr, "pfontc: cannot write %s\n", argv[2]);
+    if (bytes.empty()) {
+        std::fprintf(stderr, "%s: %s\n", source, error.c_str());
+        return 1;
+    }
+    if (!printer_source::write_bytes(output, bytes)) {
+        std::fprintf(stderr, "pfontc: cannot write %s\n", output);
         return 1;
     }
     return 0;

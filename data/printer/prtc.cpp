@@ -3,12 +3,14 @@
 //   device NAME            where the output goes (PRN, a file); "device" alone = built-in printer
 //   move-command, wide-by-itself, no-half-lines, real-underline, utf8   yes or no
 //                          (utf8: the printer takes UTF-8 text, so bold and underline made by
-//                          overstriking strike whole characters, not their single bytes)
+//                          overstriking strike whole characters, a letter with its combining
+//                          marks, not their single bytes)
 //   offset, move-step, column-bytes, spacing, pitch               numbers
 //   command CODE "bytes" meaning
 //                          CODE is a character in single quotes ('v', '9') or a number (1, 30);
 //                          the meaning (the rest of the line) says what the bytes do in the
 //                          printer's language. In "v", "h" and "g", %d and %c take the number.
+//                          Command 1 is sent when the output opens, command 2 when it ends.
 #include <cstdio>
 #include <string>
 #include <vector>

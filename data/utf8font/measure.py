@@ -4,18 +4,20 @@ files uses, so that the UTF-8 screen fonts cover them.
 
 Run once by hand over the dictionaries the fonts are meant for, and commit the result:
 
-    data/utf8font/measure.py examples/hdi.db.sfm OTHER.sfm ... > data/utf8font/inventory.txt
+    data/utf8font/measure.py examples/hdi.db.sfm examples/palula.db.sfm \
+        bench/kivo/teop.db.sfm > data/utf8font/inventory.txt
 
-Only characters of the Latin script, the IPA, combining marks, spacing modifiers, punctuation
-and symbols are listed: other scripts (Arabic, Devanagari, ...) cannot be drawn in an 8-pixel
-cell and are left to other fonts.
+Listed are the characters of the Latin script, the IPA, the Arabic script (the fonts draw its
+letters in their isolated forms), combining marks, spacing modifiers, punctuation and symbols,
+and every letter with the combining marks that follow it.
 """
 import collections
 import re
 import sys
 import unicodedata
 
-MARKS = "\u0300-\u036f\u1ab0-\u1aff\u1dc0-\u1dff\u20d0-\u20ff\ufe20-\ufe2f"
+MARKS = ("\u0300-\u036f\u0610-\u061a\u064b-\u065f\u0670\u06d6-\u06ed\u1ab0-\u1aff"
+         "\u1dc0-\u1dff\u20d0-\u20ff\ufe20-\ufe2f")
 SEQUENCE = re.compile("([^%s])([%s]+)" % (MARKS, MARKS))
 
 
@@ -26,8 +28,8 @@ def wanted(ch):
     name = unicodedata.name(ch, "")
     if unicodedata.category(ch) == "Mn":
         return True
-    if name.startswith(("LATIN", "MODIFIER", "GREEK SMALL LETTER BETA", "GREEK SMALL LETTER THETA",
-                        "GREEK SMALL LETTER CHI")):
+    if name.startswith(("LATIN", "MODIFIER", "ARABIC", "GREEK SMALL LETTER BETA",
+                        "GREEK SMALL LETTER THETA", "GREEK SMALL LETTER CHI")):
         return True
     return unicodedata.category(ch)[0] in "PSZ" and cp < 0x2100
 
@@ -44,7 +46,8 @@ def main(paths):
         for ch in text:
             if wanted(ch):
                 chars[ch] += 1
-    print("# Characters and base-plus-mark sequences of the dictionaries measured by measure.py,")
+    print("# Characters and base-plus-mark sequences measured by measure.py in")
+    print("#   " + " ".join(paths))
     print("# one a line: the code points, then how often they occur.")
     for ch, n in sorted(chars.items()):
         print("U+%04X %d" % (ord(ch), n))

@@ -606,6 +606,10 @@ bool drive_exists(int drive) {
     return drive >= 0 && drive < 26 && table().drives[drive].mapped;
 }
 
+bool drive_ready(int drive) {
+    return drive_exists(drive) && !internal::drive_flags(drive).not_ready;
+}
+
 int select_drive(int drive) {
     load();
     DriveTable& t = table();

@@ -95,6 +95,8 @@ int select_drive(int drive);
 
 // True when the drive (0 = A:) is mapped by YX_DRIVES.
 bool drive_exists(int drive);
+// True when the drive (0 = A:) is mapped and holds a medium (not marked `notready`).
+bool drive_ready(int drive);
 
 // The current directory of a drive (1 = A:, 0 = current) without drive and leading `\`
 // (AH=47h). Returns 0 or kInvalidDrive.

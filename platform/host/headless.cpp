@@ -277,6 +277,7 @@ private:
             return true;
         }
         if (!typing_.empty()) {
+            if (key_held_back()) return false;
             type_one();
             return true;
         }
@@ -287,8 +288,21 @@ private:
         const Step& st = steps_[next_];
         if (st.at_poll && polls_ < st.at_poll) return false;
         if (st.at_wait && how != pc::Idle::wait) return false;
+        if ((st.kind == Step::key || st.kind == Step::type) && key_held_back()) return false;
         ++next_;
         run(st);
+        return true;
+    }
+
+    // A scripted key waits until the program has taken the one before it, so that keys are
+    // never lost to a full queue or read with the shift state of a later key, however often
+    // the program looks at the mouse in between. A program that leaves keys unread gets the
+    // next one after 1000 idle points all the same, so the script still comes to its end.
+    bool key_held_back() {
+        if (pc::queued_keys() == 0 || ++key_wait_ > 1000) {
+            key_wait_ = 0;
+            return false;
+        }
         return true;
     }
 
@@ -383,6 +397,7 @@ private:
     uint8_t key_shift_ = 0;
     bool exit_given_ = false;
     long polls_after_exit_ = 0;
+    long key_wait_ = 0; // idle points a key has waited for the queue to empty
 };
 
 } // namespace

@@ -40,66 +40,70 @@ bool starts_inside(const uint8_t* to, const uint8_t* from, std::size_t n) {
     return t > f && t < f + n;
 }
 
+// Walks `count` bytes from `off` a run at a time: `run(span, done, n)` for each run of video
+// memory in one place, `byte(done)` for each byte that is not video memory; `done` counts the
+// bytes before the run.
+template <class Run, class Byte>
+void for_each_run(uint16_t seg, uint16_t off, std::size_t count, Run run, Byte byte) {
+    Machine& mc = detail::m();
+    std::size_t done = 0;
+    while (done < count) {
+        VideoSpan s;
+        std::size_t n = run_at(mc, seg, off, count - done, s);
+        if (n == 0) {
+            byte(done);
+            n = 1;
+        } else {
+            run(s, done, n);
+        }
+        done += n;
+        off = static_cast<uint16_t>(off + n);
+    }
+}
+
 } // namespace
 
 void read_bytes(uint16_t seg, uint16_t off, uint8_t* out, std::size_t count) {
     Machine& mc = detail::m();
-    while (count > 0) {
-        VideoSpan s;
-        std::size_t n = run_at(mc, seg, off, count, s);
-        if (n == 0) {
-            *out = peek8(seg, off);
-            n = 1;
-        } else if (s.kind == VideoSpan::planar) {
-            detail::planar_read_block(mc.colour, s.planar_off, out, n);
-        } else if (s.kind == VideoSpan::linear) {
-            std::memcpy(out, s.bytes, n);
-        } else {
-            std::memset(out, 0xFF, n);
-        }
-        out += n;
-        count -= n;
-        off = static_cast<uint16_t>(off + n);
-    }
+    for_each_run(
+        seg, off, count,
+        [&](const VideoSpan& s, std::size_t done, std::size_t n) {
+            if (s.kind == VideoSpan::planar)
+                detail::planar_read_block(mc.colour, s.planar_off, out + done, n);
+            else if (s.kind == VideoSpan::linear)
+                std::memcpy(out + done, s.bytes, n);
+            else
+                std::memset(out + done, 0xFF, n);
+        },
+        [&](std::size_t done) { out[done] = peek8(seg, static_cast<uint16_t>(off + done)); });
 }
 
 void write_bytes(uint16_t seg, uint16_t off, const uint8_t* in, std::size_t count) {
     Machine& mc = detail::m();
     ++mc.generation;
-    while (count > 0) {
-        VideoSpan s;
-        std::size_t n = run_at(mc, seg, off, count, s);
-        if (n == 0) {
-            poke8(seg, off, *in);
-            n = 1;
-        } else if (s.kind == VideoSpan::planar) {
-            detail::planar_write_block(mc.colour, s.planar_off, in, n);
-        } else if (s.kind == VideoSpan::linear) {
-            std::memcpy(s.bytes, in, n);
-        }
-        in += n;
-        count -= n;
-        off = static_cast<uint16_t>(off + n);
-    }
+    for_each_run(
+        seg, off, count,
+        [&](const VideoSpan& s, std::size_t done, std::size_t n) {
+            if (s.kind == VideoSpan::planar)
+                detail::planar_write_block(mc.colour, s.planar_off, in + done, n);
+            else if (s.kind == VideoSpan::linear)
+                std::memcpy(s.bytes, in + done, n);
+        },
+        [&](std::size_t done) { poke8(seg, static_cast<uint16_t>(off + done), in[done]); });
 }
 
 void fill_bytes(uint16_t seg, uint16_t off, uint8_t value, std::size_t count) {
     Machine& mc = detail::m();
     ++mc.generation;
-    while (count > 0) {
-        VideoSpan s;
-        std::size_t n = run_at(mc, seg, off, count, s);
-        if (n == 0) {
-            poke8(seg, off, value);
-            n = 1;
-        } else if (s.kind == VideoSpan::planar) {
-            detail::planar_fill(mc.colour, s.planar_off, value, n);
-        } else if (s.kind == VideoSpan::linear) {
-            std::memset(s.bytes, value, n);
-        }
-        count -= n;
-        off = static_cast<uint16_t>(off + n);
-    }
+    for_each_run(
+        seg, off, count,
+        [&](const VideoSpan& s, std::size_t, std::size_t n) {
+            if (s.kind == VideoSpan::planar)
+                detail::planar_fill(mc.colour, s.planar_off, value, n);
+            else if (s.kind == VideoSpan::linear)
+                std::memset(s.bytes, value, n);
+        },
+        [&](std::size_t done) { poke8(seg, static_cast<uint16_t>(off + done), value); });
 }
 
 void move_bytes(uint16_t seg, uint16_t dst, uint16_t src, std::size_t count) {

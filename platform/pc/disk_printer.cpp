@@ -11,10 +11,10 @@ namespace bios {
 uint8_t disk_verify(uint8_t drive, uint8_t, uint8_t, uint8_t, uint8_t count) {
     if (drive > 1) return 0x01;
     if (count == 0) return 0x01;
-    // A floppy drive answers when YX_DRIVES maps its letter to a directory that is there;
-    // otherwise the verify times out (drive not ready).
+    // A floppy drive answers when YX_DRIVES maps its letter to a directory that is there and
+    // does not mark it `notready`; otherwise the verify times out (drive not ready).
     dos::DiskFree info;
-    return dos::drive_exists(drive) && dos::free_space(drive + 1, info) == 0 ? 0x00 : 0x80;
+    return dos::drive_ready(drive) && dos::free_space(drive + 1, info) == 0 ? 0x00 : 0x80;
 }
 
 } // namespace bios

@@ -8,11 +8,42 @@ import os
 import subprocess
 import sys
 import tempfile
+import unicodedata
 import unittest
 
 DATA_DIR, BIN_DIR, UNIFONT, CONSOLE = sys.argv[1:5]
 GENERATOR = os.path.join(DATA_DIR, "mkutf8font.py")
 INVENTORY = os.path.join(DATA_DIR, "inventory.txt")
+SOURCE_DIR = os.path.normpath(os.path.join(DATA_DIR, "..", ".."))
+# The dictionaries the fonts are made for.
+DICTIONARIES = ["examples/hdi.db.sfm", "examples/palula.db.sfm", "bench/kivo/teop.db.sfm"]
+
+
+def load_module(name, path):
+    loader = importlib.util.spec_from_file_location(name, path)
+    module = importlib.util.module_from_spec(loader)
+    loader.loader.exec_module(module)
+    return module
+
+
+def base_set(height):
+    """The base character set of code page 437 at a height (data/basefont): code -> rows."""
+    glyphs, code, rows = {}, None, []
+    path = os.path.join(SOURCE_DIR, "data", "basefont", "base%02d.txt" % height)
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    for line in lines:
+        if line.startswith("= "):
+            code, rows = int(line[2:4], 16), []
+            glyphs[code] = rows
+        elif code is not None and len(line) == 8 and set(line) <= set("#."):
+            rows.append(int(line.replace("#", "1").replace(".", "0"), 2))
+    return {c: bytes(r) for c, r in glyphs.items()}
+
+
+def fonts():
+    """height -> the shipped font's entries."""
+    return {h: read_chr(os.path.join(BIN_DIR, "UTF8-%d.CHR" % h))[1] for h in (16, 14, 8)}
 
 
 def read_chr(path):
@@ -131,6 +162,85 @@ class ShippedFonts(unittest.TestCase):
                 self.assertEqual(kind, "bitmap")
                 bottom = lambda rows: max(i for i, b in enumerate(rows) if b)
                 self.assertEqual(bottom(schwa), bottom(console[ord("x")]))
+
+
+class GlyphIdentity(unittest.TestCase):
+    """Every key is drawn as its own character: no two characters that GNU Unifont draws
+    apart share a glyph at any height, nor does a key look like a plain ASCII character. This
+    catches a console font's stand-ins (the hyphen's glyph listed for the en dash), glyphs
+    drawn as another letter (K with cedilla as O with acute), and marks or letters that
+    scaling merges (grave and acute, the schwa and the reversed e at 8 rows)."""
+
+    def test_characters_drawn_apart_by_unifont_are_apart_at_every_height(self):
+        generator = load_module("mkutf8font", GENERATOR)
+        unifont = generator.load_unifont(UNIFONT)
+        shipped = fonts()
+        ascii_codes = {chr(c): c for c in range(0x20, 0x7F)}
+        keys = sorted(set(shipped[16]) | set(ascii_codes))
+
+        def identity(key):
+            # What the key stands for: the code page 437 character it is shown as, else the
+            # character (composed).
+            entry = shipped[16].get(key)
+            if entry is None:
+                return ("code", ascii_codes[key])
+            if entry[0] == "char":
+                return ("code", entry[1])
+            if len(key) == 1 and unicodedata.category(key) == "Mn":
+                key = " " + key  # a lone mark is drawn as on a space
+            return ("text", unicodedata.normalize("NFC", key))
+
+        def reference(key):
+            # The character as Unifont draws it; a sequence as the 16-row font composes it.
+            composed = unicodedata.normalize("NFC", key)
+            if len(composed) == 1 and ord(composed) in unifont:
+                return ("unifont", unifont[ord(composed)])
+            return ("font", render(key, 16))
+
+        def render(key, height):
+            entry = shipped[height].get(key)
+            if entry is None:
+                return base[height][ascii_codes[key]]
+            kind, value = entry
+            return base[height][value] if kind == "char" else value
+
+        base = {h: base_set(h) for h in (16, 14, 8)}
+        for height in (16, 14, 8):
+            with self.subTest(height=height):
+                seen = {}
+                merged = []
+                for key in keys:
+                    glyph = render(key, height)
+                    for other in seen.get(glyph, []):
+                        if identity(other) != identity(key) and reference(other) != reference(key):
+                            merged.append("%s (%s) and %s (%s)" % (
+                                other, generator.describe(other), key, generator.describe(key)))
+                    seen.setdefault(glyph, []).append(key)
+                self.assertEqual(merged, [], "\n".join(merged))
+
+
+class DictionaryCoverage(unittest.TestCase):
+    def test_every_character_and_sequence_of_the_dictionaries_is_a_key(self):
+        """Every letter with its combining marks, and every character outside ASCII, of the
+        dictionaries the fonts are made for is a key of each font, or is named in the
+        generator's list of what the fonts leave out (with the reason)."""
+        measure = load_module("measure", os.path.join(DATA_DIR, "measure.py"))
+        generator = load_module("mkutf8font", GENERATOR)
+        wanted = set()
+        for name in DICTIONARIES:
+            with open(os.path.join(SOURCE_DIR, name), encoding="utf-8") as f:
+                text = f.read()
+            wanted |= {m.group(0) for m in measure.SEQUENCE.finditer(text)}
+            wanted |= {ch for ch in text if ord(ch) >= 0x80}
+        self.assertGreater(len(wanted), 200)
+        for height, entries in fonts().items():
+            with self.subTest(height=height):
+                missing = sorted(k for k in wanted if k not in entries and k not in generator.LEFT_OUT)
+                self.assertEqual([generator.describe(k) for k in missing], [])
+        # The Arabic script of the Palula head words: letters in their isolated forms.
+        arabic = {k for k in wanted if any(0x0600 <= ord(c) <= 0x06FF or 0x0750 <= ord(c) <= 0x077F
+                                           for c in k)}
+        self.assertGreater(len([k for k in arabic if len(k) == 1]), 50)
 
 
 class GeneratorLimits(unittest.TestCase):

@@ -56,6 +56,22 @@ protected:
         x_.tool({"xdotool", "key", "Return"});
     }
 
+    // Runs KIVO until its window is `width` x `height` and `shows` holds, then answers its
+    // closing question: it ends with status 0.
+    void expect_closing_screen(const test_support::Program& program, int width, int height,
+                               const std::function<bool(const Shot&)>& shows = {}) {
+        test_support::Child k(program);
+        ASSERT_TRUE(k.started());
+        const std::string window = x_.window("kivo");
+        ASSERT_FALSE(window.empty()) << k.out_so_far();
+        EXPECT_TRUE(window_shows(window, width, height, shows))
+            << shot_.width << " x " << shot_.height << "\n"
+            << k.out_so_far();
+        press_enter(window);
+        const test_support::Outcome end = k.finish(30);
+        EXPECT_EQ(end.status, 0) << end.out;
+    }
+
     test_support::ScratchDir dir_;
     Xvfb x_{dir_};
     Shot shot_;
@@ -89,16 +105,7 @@ TEST_F(KivoWindow, WithoutYxMachineTheWindowIsAVgaShowingTheUtf8Font) {
     // As scripts/run starts it (YX_DISPLAY=sdl), and with no YX_DISPLAY either.
     for (const char* display : {"YX_DISPLAY=sdl", "YX_DISPLAY="}) {
         SCOPED_TRACE(display);
-        test_support::Child k(kivo("UTF8-16.CHR", {display}));
-        ASSERT_TRUE(k.started());
-        const std::string window = x_.window("kivo");
-        ASSERT_FALSE(window.empty()) << k.out_so_far();
-        EXPECT_TRUE(window_shows(window, 1280, 960, shows_eng))
-            << shot_.width << " x " << shot_.height << "\n"
-            << k.out_so_far();
-        press_enter(window);
-        const test_support::Outcome end = k.finish(30);
-        EXPECT_EQ(end.status, 0) << end.out;
+        expect_closing_screen(kivo("UTF8-16.CHR", {display}), 1280, 960, shows_eng);
     }
 }
 
@@ -120,17 +127,9 @@ TEST_F(KivoWindow, TheWindowHasTheSizeOfThePictureTheAdapterShows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.profile);
-        test_support::Child k(
-            kivo(c.font, {"YX_DISPLAY=sdl", std::string("YX_MACHINE=") + c.profile}));
-        ASSERT_TRUE(k.started());
-        const std::string window = x_.window("kivo");
-        ASSERT_FALSE(window.empty()) << k.out_so_far();
-        EXPECT_TRUE(window_shows(window, c.width, c.height))
-            << shot_.width << " x " << shot_.height << "\n"
-            << k.out_so_far();
-        press_enter(window);
-        const test_support::Outcome end = k.finish(30);
-        EXPECT_EQ(end.status, 0) << end.out;
+        expect_closing_screen(
+            kivo(c.font, {"YX_DISPLAY=sdl", std::string("YX_MACHINE=") + c.profile}), c.width,
+            c.height);
     }
 }
 

@@ -41,6 +41,11 @@ TEST(DiskVerify, MappedFloppyAnswersOthersTimeOut) {
     dos::internal::reset_drives();
     EXPECT_EQ(bios::disk_verify(0, 0, 0, 1, 1), 0x00);
     EXPECT_EQ(bios::disk_verify(1, 0, 0, 1, 1), 0x80);
+    // A drive marked notready has no medium, though its directory is there.
+    drives = "A=" + a.string() + ",notready;C=/";
+    setenv("YX_DRIVES", drives.c_str(), 1);
+    dos::internal::reset_drives();
+    EXPECT_EQ(bios::disk_verify(0, 0, 0, 1, 1), 0x80);
     EXPECT_EQ(bios::disk_verify(0x80, 0, 0, 1, 1), 0x01);
     unsetenv("YX_DRIVES");
     dos::internal::reset_drives();

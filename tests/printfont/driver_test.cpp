@@ -109,6 +109,44 @@ TEST_F(Driver, ImitatesBoldUnderlineAndWide) {
     EXPECT_EQ(print(d, "|ba\n"), "<init><v30><h12>a\b<h1>a<h11>a<h12>\r\n");
 }
 
+// On a printer that takes UTF-8 a character is struck over as a whole: its letter with the
+// combining marks after it, so that a page filter that keeps the last strike (col -b) keeps the
+// marks too.
+TEST_F(Driver, OnAUtf8PrinterALetterWithItsMarksIsStruckAsOne) {
+    Description d = tag_printer();
+    d.utf8 = true;
+    d.real_underline = false;
+    d.commands.erase(std::remove_if(d.commands.begin(), d.commands.end(),
+                                    [](const Command& c) { return c.code == 'b' || c.code == 30; }),
+                     d.commands.end());
+    const std::string schwa_grave = "\xC9\x99\xCC\x80";     // ə with a combining grave
+    const std::string a_macron_acute = "a\xCC\x84\xCC\x81"; // a, macron, acute
+    struct Case {
+        std::string text, sent;
+    } cases[] = {
+        {"|b" + schwa_grave + "|r", schwa_grave + "\b" + schwa_grave + "\b" + schwa_grave + "<r>"},
+        {"|-" + a_macron_acute + "x|_", "_\b" + a_macron_acute + "_\bx</ul>"},
+        {"|b\xC3\xBAl|r", "\xC3\xBA\b\xC3\xBA\b\xC3\xBAl\bl\bl<r>"}, // precomposed ú
+        {"\xCC\x81"
+         "a",
+         "\xCC\x81"
+         "a"},                          // a mark with no letter before it is a character
+        {"e\xCC\x81 e", "e\xCC\x81 e"}, // a space ends the character
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(print(d, c.text + "\n"), "<init><v30><10cpi>" + c.sent + "\r\n") << c.text;
+}
+
+// Command 2, when the description has one, ends the job as the printer language expects it
+// (a page printer ejects the last page and resets).
+TEST_F(Driver, TheEndOfTheOutputSendsTheEndOfJobCommand) {
+    Description d = tag_printer();
+    EXPECT_EQ(print(d, "ab\n"), "<init><v30><10cpi>ab\r\n");
+    d.commands.push_back({2, "<end>"});
+    EXPECT_EQ(print(d, "ab\n"), "<init><v30><10cpi>ab\r\n<end>");
+    EXPECT_EQ(print(d, "ab"), "<init><v30><10cpi>ab\r\n<end>"); // after the last line
+}
+
 TEST_F(Driver, SpaceUnitsBecomeMoves) {
     Description d = tag_printer();
     // Without a move command: one step command per full step, then single units.

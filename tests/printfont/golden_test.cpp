@@ -13,28 +13,6 @@ const char kText[] = "|f02bə̀rzlà|f01 v. run\n"
                      "|-couler ŋ|_; gicler (sang), ɓáŋ ɗə́ |bkúl|r ‘water’…\n"
                      "ɛ ɔ ɡ 100% |e\\|r\f";
 
-std::string escaped(const std::string& bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        char buf[8];
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\n')
-            out += "\\n\n";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == 27)
-            out += "\\e";
-        else if (c >= 32 && c < 127)
-            out += static_cast<char>(c);
-        else {
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        }
-    }
-    return out;
-}
-
 class Golden : public PrinterTest,
                public ::testing::WithParamInterface<std::pair<std::string, std::string>> {};
 

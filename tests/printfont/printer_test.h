@@ -75,6 +75,29 @@ inline std::string description_file(const printer_files::Description& d) {
     return f;
 }
 
+// Bytes as golden text: C escapes, a line break after each line feed.
+inline std::string escaped(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        char buf[8];
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == 27)
+            out += "\\e";
+        else if (c >= 32 && c < 127)
+            out += static_cast<char>(c);
+        else {
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
 // The code byte that leads printer codes towards a description.
 inline constexpr char C = 25;
 

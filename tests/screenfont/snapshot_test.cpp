@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,9 +57,30 @@ TEST_P(Snapshot, MatchesTheExpectedPicture) {
 // with diacritics laid over them and phonetic letters, in graphics on a VGA.
 TEST(PhoneticExample, ReversalShowsTheFontOnTheScreen) {
     test_support::ScratchDir dir;
-    ASSERT_NO_FATAL_FAILURE(
-        run_headless(dir, "vga", {.argv = {YX_KIVO, "-s", "-a", "phonetic.ans"}, .cwd = kExamples},
-                     "snap kivo-phonetic-vga\nkey enter\n"));
+    ASSERT_NO_FATAL_FAILURE(run_headless(
+        dir, "vga",
+        {.argv = {YX_KIVO, "-s", "-a", "phonetic.ans", "phonetic.sfm"}, .cwd = kExamples},
+        "snap kivo-phonetic-vga\nkey enter\n"));
+    expect_golden(dir, "kivo-phonetic-vga");
+}
+
+// The README's command for the example, run as it is written, from the repository's top: the
+// same screen as from the examples.
+TEST(PhoneticExample, TheReadmeCommandWorksFromTheTop) {
+    const std::string readme = test_support::read_file(fs::path(YX_SOURCE_DIR) / "README.md");
+    const std::string program = "\n  build/bin/kivo ";
+    const std::size_t at = readme.find(program + "-a examples/phonetic.ans");
+    ASSERT_NE(at, std::string::npos) << "the README no longer shows the command";
+    const std::size_t from = at + program.size();
+    std::istringstream words(readme.substr(from, readme.find('\n', from) - from));
+    std::vector<std::string> argv = {YX_KIVO, "-s"};
+    for (std::string w; words >> w;)
+        argv.push_back(w);
+    ASSERT_EQ(argv, (std::vector<std::string>{YX_KIVO, "-s", "-a", "examples/phonetic.ans",
+                                              "examples/phonetic.sfm"}));
+    test_support::ScratchDir dir;
+    ASSERT_NO_FATAL_FAILURE(run_headless(dir, "vga", {.argv = argv, .cwd = YX_SOURCE_DIR},
+                                         "snap kivo-phonetic-vga\nkey enter\n"));
     expect_golden(dir, "kivo-phonetic-vga");
 }
 
@@ -72,7 +94,8 @@ TEST(PhoneticExample, ReversalWithoutCharsetsFileUsesItsOwnTail) {
     fs::permissions(alone / "kivo", fs::perms::owner_exec, fs::perm_options::add);
     for (const bool own_tail : {false, true}) {
         SCOPED_TRACE(own_tail ? "its own tail" : "CHARSETS.BIN");
-        test_support::Program kivo{.argv = {YX_KIVO, "-s", "-a", "phonetic.ans"}, .cwd = kExamples};
+        test_support::Program kivo{.argv = {YX_KIVO, "-s", "-a", "phonetic.ans", "phonetic.sfm"},
+                                   .cwd = kExamples};
         if (own_tail) {
             kivo.argv[0] = "kivo";
             kivo.env = {"ED=" + alone.path().string(), "PATH=" + alone.path().string()};

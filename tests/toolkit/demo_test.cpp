@@ -95,6 +95,21 @@ TEST_F(DemoTest, WindowsStackRedrawAndCloseOnTheEmulatedDisplay) {
     EXPECT_TRUE(same_below(snap("two.png"), fixture("demo_two_windows.png"), 0));
 }
 
+// Keys scripted faster than the program takes them (each n opens and draws a window, looking at
+// the mouse many times) all arrive, each with its own shift state: none is lost to a full key
+// queue, and the Alt of alt+w is not cleared by the key after it.
+TEST_F(DemoTest, ScriptedKeysWaitUntilTheProgramHasTakenTheOneBefore) {
+    Run r = run("wait 30\ntype \"nnnnnnnnnnnnnnnnnnnnnnnn\"\nkey alt+w\nkey esc\nkey q\n");
+    EXPECT_EQ(r.status, 0);
+    std::size_t windows = 0;
+    for (std::size_t at = r.out.find("key 316E 00"); at != std::string::npos;
+         at = r.out.find("key 316E 00", at + 1))
+        ++windows;
+    EXPECT_EQ(windows, 24u) << r.out;
+    EXPECT_NE(r.out.find("key 1100 08\n"), std::string::npos) << r.out; // Alt held
+    EXPECT_TRUE(r.out.ends_with("key 1071 00\n")) << r.out;
+}
+
 TEST_F(DemoTest, TheTwoColourDisplayShowsThePictureToo) {
     Run r = run("wait 30\nsnap three\n", {}, "cga");
     EXPECT_EQ(r.status, 0);
