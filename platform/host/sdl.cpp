@@ -286,8 +286,12 @@ private:
             handle(e);
             have = sdl->PollEvent(&e);
         }
-        // The shift state is the keyboard's, live (a lone Alt tap shows in it).
-        pc::set_shift(shift_bits(static_cast<Uint16>(sdl->GetModState())));
+        // The shift state is the keyboard's, live (a lone Alt tap shows in it), with the
+        // Shift, Ctrl and Alt of a key still in the queue: a program that takes Alt+F after
+        // Alt was let go still sees it with Alt.
+        if (pc::queued_keys() == 0) key_shift_ = 0;
+        pc::set_shift(
+            static_cast<uint8_t>(shift_bits(static_cast<Uint16>(sdl->GetModState())) | key_shift_));
     }
 
     void handle(const SDL_Event& e) {
@@ -337,6 +341,12 @@ private:
 
     void key_down(const SDL_Keysym& k) {
         Uint16 mod = k.mod;
+        // The text input that SDL sends after this key belongs to it: with Ctrl or Alt held
+        // the key is taken here and its text is not typed again. The key's own state decides,
+        // not the keyboard's when the text comes (Alt may be up by then).
+        text_taken_ = (mod & (KMOD_CTRL | KMOD_ALT)) != 0;
+        key_shift_ =
+            static_cast<uint8_t>(shift_bits(mod) & (kLeftShift | kRightShift | kCtrl | kAlt));
         NamedKey key;
         if (k.sym == SDLK_PAUSE && (mod & KMOD_CTRL)) {
             pc::ctrl_break();
@@ -357,7 +367,10 @@ private:
     }
 
     void text(const char* utf8) {
-        if (sdl->GetModState() & (KMOD_CTRL | KMOD_ALT)) return; // taken as a key already
+        if (text_taken_) { // taken as a key already
+            text_taken_ = false;
+            return;
+        }
         std::string_view s(utf8);
         while (!s.empty()) {
             NamedKey key;
@@ -420,6 +433,8 @@ private:
     bool want_shown_ = false; // the ShowRule's answer, carried out at the next idle point
     bool shown_ = false;
     bool closed_in_pump_ = false;
+    bool text_taken_ = false; // the last key was taken with Ctrl or Alt: skip its text
+    uint8_t key_shift_ = 0;   // Shift, Ctrl and Alt of the last key, while it waits
     bool dirty_ = true;
     uint64_t drawn_gen_ = 0;
     Uint32 drawn_at_ = 0;

@@ -43,6 +43,16 @@ protected:
             20);
     }
 
+    // The File menu is open: its first item's highlight bar runs, in one colour, across the
+    // row below the menu bar where the program window had other colours before.
+    static bool opened_below_title(const Shot& before, const Shot& now) {
+        const uint32_t bar = now.at(120, 68);
+        if (bar == before.at(120, 68)) return false;
+        for (int x = 120; x <= 280; x += 16)
+            if (now.at(x, 68) != bar) return false;
+        return true;
+    }
+
     test_support::ScratchDir dir_;
     Xvfb x_{dir_};
     Shot shot_;
@@ -56,7 +66,16 @@ TEST_F(OrvaWindow, TheFileMenusExitEndsTheProgram) {
     ASSERT_TRUE(shows_the_screen(window)) << shot_.width << " x " << shot_.height << "\n"
                                           << o.out_so_far();
     x_.tool({"xdotool", "windowfocus", "--sync", window});
+    // Alt+F opens the File menu below its title (the picture changes there); x is its Exit.
+    const Shot before = shot_;
     x_.tool({"xdotool", "key", "alt+f"});
+    ASSERT_TRUE(yxtest::wait_for(
+        [&] {
+            return yxtest::take_shot(x_, window, dir_ / "shot.xwd", shot_) &&
+                   shot_.rgb.size() == before.rgb.size() && opened_below_title(before, shot_);
+        },
+        20))
+        << o.out_so_far();
     x_.tool({"xdotool", "key", "x"});
     const test_support::Outcome end = o.finish(30);
     EXPECT_EQ(end.status, 0) << end.out;
