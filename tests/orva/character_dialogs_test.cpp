@@ -3,13 +3,13 @@
 // analysis programs would refuse is refused with an alert that names the element.
 #include "orva/character_dialogs.h"
 #include "orva/internal/entry_text.h"
-#include "tests/orva/dialog_fixture.h"
+#include "tests/orva/orva_fixture.h"
 #include "toolkit/file_dialog.h"
 
 namespace {
 
 using namespace orva_test;
-using namespace orva_test::keys;
+using namespace key_words;
 using orva_internal::entry_text;
 
 const auto* const strings_env = testing::AddGlobalTestEnvironment(new StringsEnvironment);
@@ -54,8 +54,8 @@ TEST_F(CharacterDialogs, FontFileIsBrowsedForAmongTheFontFiles) {
         // The file list is filled a moment after the dialog is drawn.
         then([&] {
             // The font files are offered; the one chosen replaces the name.
-            EXPECT_NE(m_.screen().find("PHON.FNT"), std::string::npos) << m_.screen();
-            EXPECT_EQ(m_.screen().find("NOTES.TXT"), std::string::npos);
+            EXPECT_NE(machine_.screen().find("PHON.FNT"), std::string::npos) << machine_.screen();
+            EXPECT_EQ(machine_.screen().find("NOTES.TXT"), std::string::npos);
             type("PHON.FNT");
             key(kEnter);
             then([&] { key(kEnter); });
@@ -106,7 +106,7 @@ TEST_F(CharacterDialogs, CaseEqualTakesTheCapitalsOut) {
     alt('u');
     then([&] {
         // The main field shows the letters left.
-        EXPECT_NE(m_.screen().find("a b C"), std::string::npos);
+        EXPECT_NE(machine_.screen().find("a b C"), std::string::npos);
         key(kEnter);
     });
     EXPECT_TRUE(edit_collating_sequence());
@@ -168,7 +168,6 @@ TEST_F(CharacterDialogs, MatchCharactersEveryValueSetAndEmptyFieldsGiveTheDefaul
     EXPECT_TRUE(edit_match_characters());
     EXPECT_EQ(the_doc.match_chars, (std::array<char, 6>{'+', '~', '%', '?', '!', '<'}));
     EXPECT_TRUE(the_doc.doc_changed);
-    type_ = 4;
     the_doc.program_type = 4;
     EXPECT_NE(written().find("\n\\matc + ~ % ? ! <\n"), std::string::npos) << written();
 
@@ -227,7 +226,7 @@ TEST_F(CharacterDialogs, ClassesAreAddedEditedAndDeleted) {
         alt('d');
         then([&] {
             // The question names the class; Delete.
-            EXPECT_NE(m_.screen().find("Delete the class N "), std::string::npos);
+            EXPECT_NE(machine_.screen().find("Delete the class N "), std::string::npos);
             alt('d');
             // A class before the current one (now C).
             alt('n');

@@ -2,12 +2,12 @@
 #include "orva/character_dialogs.h"
 #include "orva/format_dialog.h"
 #include "orva/selection_dialogs.h"
-#include "tests/orva/dialog_fixture.h"
+#include "tests/orva/orva_fixture.h"
 
 namespace {
 
 using namespace orva_test;
-using namespace orva_test::keys;
+using namespace key_words;
 
 const auto* const strings_env = testing::AddGlobalTestEnvironment(new StringsEnvironment);
 

@@ -2,12 +2,12 @@
 // character and the field selection made from the table; Cancel changes nothing; margins are
 // kept within the right margin, and a right margin of 0 (the line width) survives an edit.
 #include "orva/format_dialog.h"
-#include "tests/orva/dialog_fixture.h"
+#include "tests/orva/orva_fixture.h"
 
 namespace {
 
 using namespace orva_test;
-using namespace orva_test::keys;
+using namespace key_words;
 
 const auto* const strings_env = testing::AddGlobalTestEnvironment(new StringsEnvironment);
 
@@ -49,7 +49,7 @@ TEST_F(FormatDialog, EveryValueSet) {
             alt('i');
             key(kEnter);
             then([&] {
-                EXPECT_NE(m_.screen().find(";APPEND"), std::string::npos);
+                EXPECT_NE(machine_.screen().find(";APPEND"), std::string::npos);
                 // The new row is current: its marker changed.
                 alt('e');
                 retype("\\ps");
@@ -60,12 +60,14 @@ TEST_F(FormatDialog, EveryValueSet) {
                 key(kEnter);
                 alt('d');
                 then([&] {
-                    EXPECT_NE(m_.screen().find("Delete the row \\q 1 2 0?"), std::string::npos);
+                    EXPECT_NE(machine_.screen().find("Delete the row \\q 1 2 0?"),
+                              std::string::npos);
                     alt('d');
                     alt('h');
                     retype("#");
                     then([&] {
-                        EXPECT_NE(m_.screen().find("#l  begin on a new line"), std::string::npos);
+                        EXPECT_NE(machine_.screen().find("#l  begin on a new line"),
+                                  std::string::npos);
                         key(kEnter);
                     });
                 });
@@ -108,7 +110,7 @@ TEST_F(FormatDialog, TheLineWidthSurvivesAnEditAndTheFieldSelectionCanStay) {
     the_doc.fsel_fields = {"\\x"};
     alt('e');
     then([&] {
-        EXPECT_NE(m_.screen().find(";WIDTH"), std::string::npos);
+        EXPECT_NE(machine_.screen().find(";WIDTH"), std::string::npos);
         key(kTab);
         key(kTab);
         key(kTab);

@@ -1,7 +1,7 @@
 // The five program windows on the stand-in machine: each item acted on changes the answer
 // file ORVA writes as its golden table says; the set-up shows the document; the menu items,
 // the markers question, the help topics and the KIVO window's marker names and pairs.
-#include "tests/orva/windows_fixture.h"
+#include "tests/orva/orva_fixture.h"
 
 namespace {
 
@@ -392,20 +392,10 @@ TEST_F(WindowsTest, EachProgramTypeEnablesItsMenuItems) {
                 got += std::string("== after ") + keys_given + "\n";
             }
             for (char letter : {'c', 'o', 's', 'r'}) {
-                bool seen = false;
-                machine_.on_idle = [&] {
-                    if (!seen) {
-                        got += std::string("== Alt+") + letter + "\n" + menu_snapshot(machine_);
-                        seen = true;
-                    }
-                    machine_.push_key(kEscKey);
-                };
-                Event e{kEvKey, static_cast<uint16_t>(hotkey_scan_code(letter) << 8), kAltShift};
-                int menu = 0, item = 0;
-                EXPECT_FALSE(menu_select(e, &menu, &item));
-                EXPECT_TRUE(seen);
+                with_menu_pulled_down(letter, [&] {
+                    got += std::string("== Alt+") + letter + "\n" + menu_snapshot(machine_);
+                });
             }
-            machine_.on_idle = nullptr;
         }
         test_support::expect_golden(got, kGolden / ("menus_type" + std::to_string(type) + ".txt"));
         EXPECT_TRUE(close_program_window());

@@ -2,7 +2,7 @@
 // window and of the input and output dialogs changed through their items, the answer file
 // written, and ansq's reader (and KIVO's for the reversal) finds the new values in it.
 #include "tests/orva/kivo_reading.h"
-#include "tests/orva/windows_fixture.h"
+#include "tests/orva/orva_fixture.h"
 
 #include "ansq/reader.h"
 

@@ -2,12 +2,12 @@
 // and delete dialogs, the field selection and the word selection; every value set gives the
 // answer file expected, Cancel changes nothing, and the rows that do not fit are marked.
 #include "orva/selection_dialogs.h"
-#include "tests/orva/dialog_fixture.h"
+#include "tests/orva/orva_fixture.h"
 
 namespace {
 
 using namespace orva_test;
-using namespace orva_test::keys;
+using namespace key_words;
 
 const auto* const strings_env = testing::AddGlobalTestEnvironment(new StringsEnvironment);
 
@@ -53,7 +53,7 @@ TEST_F(SelectionDialogs, RecordSelectionEveryValueSet) {
     // A word that is none of the four is shown as the invalid mark, then changed.
     add("maybe", "x", "\\d");
     then([&] {
-        EXPECT_NE(m_.screen().find(";INVALID"), std::string::npos);
+        EXPECT_NE(machine_.screen().find(";INVALID"), std::string::npos);
         alt('e');
         retype("exclude");
         key(kEnter);
@@ -62,9 +62,9 @@ TEST_F(SelectionDialogs, RecordSelectionEveryValueSet) {
         alt('d');
         then([&] {
             // OR after AND in one group is marked.
-            EXPECT_NE(m_.screen().find("Delete this test? INVALID records with y in \\ps"),
+            EXPECT_NE(machine_.screen().find("Delete this test? INVALID records with y in \\ps"),
                       std::string::npos)
-                << m_.screen();
+                << machine_.screen();
             alt('d');
             key(kEnter);
         });
@@ -99,7 +99,7 @@ TEST_F(SelectionDialogs, RowsThatDoNotFitAreMarkedAndGetCodeZero) {
     add("and", "c", "\\w");
     then([&] {
         // The third row: AND after OR in one group.
-        EXPECT_NE(m_.screen().find(";INVALID"), std::string::npos);
+        EXPECT_NE(machine_.screen().find(";INVALID"), std::string::npos);
         key(kEnter);
     });
     EXPECT_TRUE(edit_record_selection());

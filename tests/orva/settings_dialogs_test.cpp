@@ -2,7 +2,7 @@
 // program window: what each stores in the document and writes in the answer file, the values
 // they refuse with an alert and without a change, and their help topics.
 #include "orva/run.h"
-#include "tests/orva/windows_fixture.h"
+#include "tests/orva/orva_fixture.h"
 
 namespace {
 

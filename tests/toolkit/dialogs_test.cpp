@@ -10,7 +10,9 @@
 #include "toolkit/text_field.h"
 #include "toolkit/toolkit.h"
 
+#include "close_windows.h"
 #include "fake_machine.h"
+#include "key_words.h"
 
 #include <gtest/gtest.h>
 
@@ -20,21 +22,16 @@
 
 namespace {
 
-// Key words: the scan code in the high byte, the character in the low byte.
-constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kTab = 0x0F09, kShiftTab = 0x0F00,
-                   kSpace = 0x3920, kF1 = 0x3B00;
-constexpr uint8_t kAlt = 0x08;
+using namespace key_words;
 
 struct Key {
+    Key(uint16_t w, uint8_t s = 0) : word(w), shift(s) {}
     uint16_t word;
-    uint8_t shift = 0;
+    uint8_t shift;
 };
 
 Key alt(char c) {
-    return Key{static_cast<uint16_t>(hotkey_scan_code(c) << 8), kAlt};
-}
-Key letter(char c) {
-    return Key{static_cast<uint16_t>(hotkey_scan_code(c) << 8 | static_cast<unsigned char>(c))};
+    return Key{alt_letter(c), kAlt};
 }
 
 // A dialog of 20 rows and 48 columns: a heading, a framed name field with its label left, an
@@ -61,13 +58,7 @@ protected:
         dlg_system_init();
     }
     void TearDown() override {
-        while (Window* w = win_front()) {
-            if (Dialog* d = dlg_of(w)) {
-                dlg_destroy(d);
-            } else {
-                win_close(w);
-            }
-        }
+        close_every_window();
         ev_close();
         str_close();
     }
@@ -421,7 +412,7 @@ TEST_F(DialogTest, AlertsFromTheStringsFile) {
 
 TEST_F(DialogTest, TheBusyWindowWithoutAMouse) {
     Dialog* d = open(kTemplate);
-    m.push_key(letter('x').word);
+    m.push_key(letter('x'));
     busy_begin();
     EXPECT_TRUE(busy_active());
     Window* busy = win_front();

@@ -7,7 +7,9 @@
 #include "toolkit/strings.h"
 #include "toolkit/windows.h"
 
+#include "close_windows.h"
 #include "fake_machine.h"
+#include "key_words.h"
 
 #include "tests/support/scratch.h"
 
@@ -18,7 +20,7 @@
 
 namespace {
 
-constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kTab = 0x0F09, kShiftTab = 0x0F00;
+using namespace key_words;
 
 class HelpWindowTest : public ::testing::Test {
 protected:
@@ -32,13 +34,7 @@ protected:
     }
     void TearDown() override {
         help_close(true);
-        while (Window* w = win_front()) {
-            if (Dialog* d = dlg_of(w)) {
-                dlg_destroy(d);
-            } else {
-                win_close(w);
-            }
-        }
+        close_every_window();
         ev_close();
         str_close();
     }

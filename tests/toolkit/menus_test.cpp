@@ -7,6 +7,7 @@
 #include "toolkit/toolkit.h"
 
 #include "fake_machine.h"
+#include "key_words.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,7 @@
 
 namespace {
 
-// Key words: the scan code in the high byte, the character in the low byte.
-constexpr uint16_t kUp = 0x4800, kDown = 0x5000, kLeft = 0x4B00, kRight = 0x4D00;
-constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B, kF10 = 0x4400;
-constexpr uint8_t kAlt = 0x08;
-
-uint16_t alt_letter(char c) {
-    return static_cast<uint16_t>(hotkey_scan_code(c) << 8);
-}
-uint16_t letter(char c) {
-    return static_cast<uint16_t>(hotkey_scan_code(c) << 8 | static_cast<unsigned char>(c));
-}
+using namespace key_words;
 
 std::string entry_text(const Menu* m, int n) {
     return m->entries[n].text;
