@@ -20,6 +20,13 @@ namespace tk_internal {
 
 namespace {
 
+// A call the list cannot take now: the error code set and a beep.
+bool refuse(int code) {
+    tk_set_error(code);
+    tk_beep();
+    return false;
+}
+
 char* copy_text(const char* text) {
     const std::size_t length = text ? std::strlen(text) : 0;
     char* copy = static_cast<char*>(mem_alloc(length + 1, false));
@@ -440,9 +447,7 @@ void lb_free(ListBox* list) {
 bool lb_clear(ListBox* list) {
     if (!list) return false;
     if (list->mark_shown) {
-        tk_set_error(218);
-        tk_beep();
-        return false;
+        return refuse(218);
     }
     free_lines(list);
     list->double_click = list->click_pending = 0;
@@ -452,9 +457,7 @@ bool lb_clear(ListBox* list) {
 bool lb_insert(ListBox* list, int position, const char* text) {
     if (!list) return false;
     if (list->mark_shown) {
-        tk_set_error(215);
-        tk_beep();
-        return false;
+        return refuse(215);
     }
     return insert_line(list, position, text);
 }
@@ -462,14 +465,10 @@ bool lb_insert(ListBox* list, int position, const char* text) {
 bool lb_delete(ListBox* list, int n) {
     if (!list) return false;
     if (list->mark_shown) {
-        tk_set_error(216);
-        tk_beep();
-        return false;
+        return refuse(216);
     }
     if (n < 1 || n > list->count) {
-        tk_set_error(207);
-        tk_beep();
-        return false;
+        return refuse(207);
     }
     delete_line(list, n);
     return true;
@@ -479,9 +478,7 @@ bool lb_replace(ListBox* list, int n, const char* text) {
     if (!list) return false;
     ListLine* line = line_at(list, n);
     if (!line) {
-        tk_set_error(207);
-        tk_beep();
-        return false;
+        return refuse(207);
     }
     char* copy = copy_text(text);
     if (!copy) return false;
@@ -513,14 +510,10 @@ int lb_selection(const ListBox* list) {
 bool lb_select(ListBox* list, int n, int row) {
     if (!list) return false;
     if (list->mark_shown) {
-        tk_set_error(212);
-        tk_beep();
-        return false;
+        return refuse(212);
     }
     if (n < 1 || n > list->count) {
-        tk_set_error(207);
-        tk_beep();
-        return false;
+        return refuse(207);
     }
     list->selected = n;
     const int top = top_for(list, n, row);
