@@ -6,6 +6,7 @@
 #include "orva/menus.h"
 #include "orva/output_dialogs.h"
 #include "orva/output_settings.h"
+#include "orva/program_window.h"
 #include "orva/value_checks.h"
 
 #include "toolkit/dialogs.h"
@@ -342,4 +343,5 @@ void output_dialog(int which) {
     str_release(kFirstOutputName + which);
     OutputDialog dialog(which);
     run_dialog(kDialogModal, kOutputRect, kOutputTemplate, which == 0 ? 1065 : 1066, 1067, dialog);
+    if (which == 0) refresh_qel_formatting();
 }

@@ -402,3 +402,7 @@ void program_window_help(int item) {
 void refresh_kivo_fields() {
     if (g_open.window && g_open.type == 5) g_open.items->refresh_fields(g_open.window);
 }
+
+void refresh_qel_formatting() {
+    if (g_open.window && g_open.type == 1) g_open.items->refresh_formatting(g_open.window);
+}

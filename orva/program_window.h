@@ -26,3 +26,6 @@ void program_window_item(const Event& event, int item);
 void program_window_help(int item);
 // The KIVO window shows its fields again (after the field order dialog).
 void refresh_kivo_fields();
+// The QEL window shows its formatting choice again (the first output's standard format turns
+// formatting off).
+void refresh_qel_formatting();

@@ -127,6 +127,11 @@ public:
         the_doc.doc_changed = true;
     }
 
+    void refresh_formatting(Dialog* d) override {
+        select_radio(d, kNoFormatting, kFormatting, the_doc.ffrm_on ? kFormatting : kNoFormatting);
+        switch_formatting(the_doc.ffrm_on);
+    }
+
     void redrawn(Dialog* d) override {
         title_sort_start(d);
         show_field_choice(d);

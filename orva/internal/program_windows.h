@@ -26,6 +26,8 @@ public:
     virtual bool copy_back(Dialog*) { return true; }
     // The KIVO window's field list and note.
     virtual void refresh_fields(Dialog*) {}
+    // The QEL window's formatting choice and the Format menu, from the document.
+    virtual void refresh_formatting(Dialog*) {}
 };
 
 std::unique_ptr<ProgramWindow> make_qel_window();

@@ -74,12 +74,12 @@ int console_key(bool wait) {
     return bios::key_read();
 }
 
-// The presenter start() tries first: YX_DISPLAY, else a window where a display is named,
+// The presenter start() settles on: YX_DISPLAY, else a window where the display named opens,
 // else the terminal when standard error is one, else headless.
 std::string first_choice() {
     std::string want = plat::setting("YX_DISPLAY");
     if (!want.empty()) return want;
-    if (host::display_named()) return "sdl";
+    if (host::display_opens()) return "sdl";
     return isatty(2) ? "tty" : "headless";
 }
 

@@ -82,7 +82,7 @@ const SdlApi* load_sdl() {
     return have ? &api : nullptr;
 }
 
-const SdlApi* sdl = nullptr; // set by make_sdl once the library is there
+const SdlApi* sdl = nullptr; // set once the library is there
 
 constexpr Uint32 kFrameMs = 16;        // at most about 60 pictures a second
 constexpr int kPollsBeforeSleep = 200; // empty polls in a row before the idle sleep
@@ -167,6 +167,52 @@ std::string prefix_of(Uint16 mod) {
     return p;
 }
 
+// SDL's video started on the display that is named, once: the first caller does it and later
+// callers get its answer (SDL keeps the video on; make_sdl's window goes on it).
+struct VideoStart {
+    bool tried = false, ok = false;
+    std::string why;
+};
+VideoStart g_video;
+
+bool start_video(std::string& why) {
+    if (g_video.tried) {
+        why = g_video.why;
+        return g_video.ok;
+    }
+    // Only where there is a display to open: without one SDL might try a console video
+    // driver and take the machine's screen.
+    if (!display_named()) {
+        why = "no display is named (DISPLAY, WAYLAND_DISPLAY)";
+        return false;
+    }
+    g_video.tried = true;
+    const SdlApi* api = load_sdl();
+    if (!api) {
+        g_video.why = why = "the SDL2 library is not installed";
+        return false;
+    }
+    sdl = api;
+    // Ctrl-C and termination signals stay with the DOS services.
+    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // nearest neighbour: sharp pixels
+    // Only the display that is named: when it cannot be reached SDL would go on to a video
+    // driver that shows nothing (a window nobody sees, waiting for keys that never come).
+    if (!std::getenv("SDL_VIDEODRIVER"))
+        sdl->SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
+    if (sdl->Init(SDL_INIT_VIDEO) != 0) {
+        g_video.why = why = std::string("the display cannot be opened: ") + sdl->GetError();
+        return false;
+    }
+    g_video.ok = true;
+    return true;
+}
+
+void stop_video() {
+    sdl->Quit();
+    g_video = VideoStart{};
+}
+
 class Sdl : public pc::Presenter {
 public:
     Sdl(SDL_Window* w, SDL_Renderer* r) : win_(w), ren_(r), rule_(pc::start_mode()) {
@@ -219,7 +265,7 @@ private:
         if (tex_) sdl->DestroyTexture(tex_);
         sdl->DestroyRenderer(ren_);
         sdl->DestroyWindow(win_);
-        sdl->Quit();
+        stop_video();
         tex_ = nullptr;
         ren_ = nullptr;
         win_ = nullptr;
@@ -453,36 +499,22 @@ bool display_named() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
+bool display_opens() {
+    std::string why;
+    return start_video(why);
+}
+
 std::unique_ptr<pc::Presenter> make_sdl(const std::string& title, std::string& why) {
-    // Only where there is a display to open: without one SDL might try a console video
-    // driver and take the machine's screen.
-    if (!display_named()) {
-        why = "no display is named (DISPLAY, WAYLAND_DISPLAY)";
-        return nullptr;
-    }
-    const SdlApi* api = load_sdl();
-    if (!api) {
-        why = "the SDL2 library is not installed";
-        return nullptr;
-    }
-    sdl = api;
+    if (!start_video(why)) return nullptr;
     auto failed = [&why](const char* what) {
         why = std::string(what) + ": " + sdl->GetError();
         return nullptr;
     };
-    // Ctrl-C and termination signals stay with the DOS services.
-    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    sdl->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // nearest neighbour: sharp pixels
-    // Only the display that is named: when it cannot be reached SDL would go on to a video
-    // driver that shows nothing (a window nobody sees, waiting for keys that never come).
-    if (!std::getenv("SDL_VIDEODRIVER"))
-        sdl->SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
-    if (sdl->Init(SDL_INIT_VIDEO) != 0) return failed("the display cannot be opened");
     SDL_Window* w = sdl->CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       1280, 800, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!w) {
         failed("no window");
-        sdl->Quit();
+        stop_video();
         return nullptr;
     }
     // SDL's own software renderer: a picture of 640 x 480 needs no graphics card, and the
@@ -492,7 +524,7 @@ std::unique_ptr<pc::Presenter> make_sdl(const std::string& title, std::string& w
     if (!r) {
         failed("no renderer");
         sdl->DestroyWindow(w);
-        sdl->Quit();
+        stop_video();
         return nullptr;
     }
     sdl->StartTextInput();

@@ -335,6 +335,25 @@ TEST_F(WindowsTest, QelPlainTextLinesNeedPlainTextInput) {
     EXPECT_TRUE(on_screen("Record marker:;\\w"));
 }
 
+TEST_F(WindowsTest, QelShowsFormattingOffAfterTheOutputDialogChoseStandardFormat) {
+    ASSERT_TRUE(ans_read(the_doc, (kAnsqCases / "sort_format_defaults.ans").string()));
+    open_window(1);
+    auto format_menu_dimmed = [&] {
+        const std::size_t c = machine_.row(0).find("Format");
+        return c != std::string::npos && (machine_.attr_at(0, static_cast<int>(c)) & 64) != 0;
+    };
+    keys("alt+l");
+    ASSERT_TRUE(the_doc.ffrm_on);
+    ASSERT_TRUE(on_screen("(@ Formatted layout"));
+    ASSERT_FALSE(format_menu_dimmed());
+    // The first output's standard format, confirmed: formatting is off, in the window and in
+    // the menus too.
+    keys("menu:5.1 alt+d enter");
+    EXPECT_FALSE(the_doc.ffrm_on);
+    EXPECT_TRUE(on_screen("(@ No formatting")) << machine_.screen();
+    EXPECT_TRUE(format_menu_dimmed());
+}
+
 } // namespace
 
 namespace {

@@ -260,18 +260,25 @@ TEST(TtyPresenter, GraphicsModeIsRefusedWithAMessageAndTheTerminalRestored) {
 
 TEST(TtyPresenter, MonochromeMachineByDefaultAndCtrlBackslashIsCtrlBreak) {
     YX_REQUIRE_TOOL("tmux");
-    test_support::ScratchDir dir;
-    Tmux t("ttymono");
-    // YX_DISPLAY unset, standard error a terminal, no display: the terminal presenter on the
-    // text-only machine.
-    ASSERT_TRUE(t.start(demo_command(dir, "unset DISPLAY WAYLAND_DISPLAY YX_MACHINE YX_DISPLAY;",
-                                     "machine", true)));
-    ASSERT_TRUE(t.pane_shows(0, "YX screen demo")) << read_file(dir / "err");
-    ASSERT_TRUE(t.pane_shows(1, "mda tty")) << read_file(dir / "err");
-    t.tmux({"send-keys", "C-\\"}); // Ctrl-Break: key word 0000h ends the demo
-    ASSERT_TRUE(yxtest::wait_for([&] { return std::filesystem::exists(dir / "status"); }));
-    EXPECT_EQ(read_file(dir / "status"), "0\n");
-    EXPECT_EQ(read_file(dir / "after"), read_file(dir / "before"));
+    // YX_DISPLAY unset and standard error a terminal: the terminal presenter on the text-only
+    // machine when no display is named, and when the display named cannot be opened (a stale
+    // DISPLAY after a remote login), also for a machine built before the screen starts.
+    const std::pair<const char*, const char*> settings[] = {
+        {"none", "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER YX_MACHINE YX_DISPLAY;"},
+        {"stale", "unset WAYLAND_DISPLAY SDL_VIDEODRIVER YX_MACHINE YX_DISPLAY; DISPLAY=:65000"},
+    };
+    for (const auto& [name, env] : settings) {
+        SCOPED_TRACE(name);
+        test_support::ScratchDir dir;
+        Tmux t(std::string("ttymono") + name);
+        ASSERT_TRUE(t.start(demo_command(dir, env, "machine", true)));
+        ASSERT_TRUE(t.pane_shows(0, "YX screen demo")) << read_file(dir / "err");
+        ASSERT_TRUE(t.pane_shows(1, "mda tty")) << read_file(dir / "err");
+        t.tmux({"send-keys", "C-\\"}); // Ctrl-Break: key word 0000h ends the demo
+        ASSERT_TRUE(yxtest::wait_for([&] { return std::filesystem::exists(dir / "status"); }));
+        EXPECT_EQ(read_file(dir / "status"), "0\n");
+        EXPECT_EQ(read_file(dir / "after"), read_file(dir / "before"));
+    }
 }
 
 TEST(TtyPresenter, TerminalIsGivenBackWhenTheProgramIsKilled) {

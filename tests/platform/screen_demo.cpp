@@ -51,6 +51,9 @@ void block(int x, int y, uint8_t colour) {
 
 static int demo(int argc, char** argv) {
     std::string what = argc > 1 ? argv[1] : "text";
+    // The machine built before the screen starts, as a program that looks at its display
+    // adapter first: its default must still be the one the presenter will show.
+    const std::string machine = what == "machine" ? pc::machine_name() : "";
     screen::start();
     uint8_t start = bios::get_video_mode().mode;
     bool graphics = what == "graphics";
@@ -66,7 +69,7 @@ static int demo(int argc, char** argv) {
     } else {
         put_text(0, 0, "YX screen demo", 0x1F);
         if (what == "machine") {
-            std::string names = pc::machine_name() + " " + std::string(screen::presenter_name());
+            std::string names = machine + " " + std::string(screen::presenter_name());
             put_text(1, 0, names.c_str(), 0x07);
         }
         set_cursor(row, col);
