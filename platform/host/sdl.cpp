@@ -171,7 +171,8 @@ std::string prefix_of(Uint16 mod) {
 // callers get its answer (SDL keeps the video on; make_sdl's window goes on it).
 struct VideoStart {
     bool tried = false, ok = false;
-    std::string why;
+    const char* why = ""; // static text, or SDL's error kept in `error`
+    char error[256] = {};
 };
 VideoStart g_video;
 
@@ -189,7 +190,8 @@ bool start_video(std::string& why) {
     g_video.tried = true;
     const SdlApi* api = load_sdl();
     if (!api) {
-        g_video.why = why = "the SDL2 library is not installed";
+        g_video.why = "the SDL2 library is not installed";
+        why = g_video.why;
         return false;
     }
     sdl = api;
@@ -201,7 +203,10 @@ bool start_video(std::string& why) {
     if (!std::getenv("SDL_VIDEODRIVER"))
         sdl->SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
     if (sdl->Init(SDL_INIT_VIDEO) != 0) {
-        g_video.why = why = std::string("the display cannot be opened: ") + sdl->GetError();
+        std::snprintf(g_video.error, sizeof g_video.error, "the display cannot be opened: %s",
+                      sdl->GetError());
+        g_video.why = g_video.error;
+        why = g_video.why;
         return false;
     }
     g_video.ok = true;
