@@ -103,7 +103,7 @@ void start() {
         std::fprintf(stderr, "YX_DISPLAY=%s is not known (sdl, tty or headless)\n", want.c_str());
         std::exit(2);
     }
-    if (want == "" || want == "sdl") {
+    if (want == "sdl" || (want == "" && host::display_opens())) {
         std::string why;
         g_presenter = host::make_sdl(program_name(), why);
         if (g_presenter) {

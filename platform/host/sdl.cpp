@@ -4,11 +4,15 @@
 // request. The window is shown and hidden by the ShowRule; while it is hidden the terminal is
 // the screen again and keys come from it. SDL itself is loaded only when a window is wanted.
 #include <SDL.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,7 +175,8 @@ std::string prefix_of(Uint16 mod) {
 // callers get its answer (SDL keeps the video on; make_sdl's window goes on it).
 struct VideoStart {
     bool tried = false, ok = false;
-    std::string why;
+    const char* why = ""; // static text, or SDL's error kept in `error`
+    char error[256] = {};
 };
 VideoStart g_video;
 
@@ -189,7 +194,8 @@ bool start_video(std::string& why) {
     g_video.tried = true;
     const SdlApi* api = load_sdl();
     if (!api) {
-        g_video.why = why = "the SDL2 library is not installed";
+        g_video.why = "the SDL2 library is not installed";
+        why = g_video.why;
         return false;
     }
     sdl = api;
@@ -201,7 +207,10 @@ bool start_video(std::string& why) {
     if (!std::getenv("SDL_VIDEODRIVER"))
         sdl->SetHint(SDL_HINT_VIDEODRIVER, std::getenv("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
     if (sdl->Init(SDL_INIT_VIDEO) != 0) {
-        g_video.why = why = std::string("the display cannot be opened: ") + sdl->GetError();
+        std::snprintf(g_video.error, sizeof g_video.error, "the display cannot be opened: %s",
+                      sdl->GetError());
+        g_video.why = g_video.error;
+        why = g_video.why;
         return false;
     }
     g_video.ok = true;
@@ -499,7 +508,50 @@ bool display_named() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
+namespace {
+
+// Whether a server takes a connection on the Unix socket at `path`, in the abstract name space
+// when `abstract`.
+bool socket_answers(const std::string& path, bool abstract) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::size_t offset = abstract ? 1 : 0;
+    if (path.size() + offset >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path + offset, path.data(), path.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const auto length =
+        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
+    const bool answers = connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+    close(fd);
+    return answers;
+}
+
+// For a display on this machine's X server (DISPLAY ":N", ":N.S" or "unix:N" alone named):
+// whether the server's socket answers, which costs far less than starting SDL to find out.
+// Nothing for any other display.
+std::optional<bool> local_x_server_answers() {
+    const char* named = std::getenv("DISPLAY");
+    if (!named || !*named || std::getenv("WAYLAND_DISPLAY") || std::getenv("SDL_VIDEODRIVER"))
+        return std::nullopt;
+    const std::string display = named;
+    const std::size_t colon = display.rfind(':');
+    if (colon == std::string::npos) return std::nullopt;
+    const std::string host = display.substr(0, colon);
+    if (!host.empty() && host != "unix") return std::nullopt;
+    std::string number = display.substr(colon + 1);
+    number = number.substr(0, number.find('.'));
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const std::string path = "/tmp/.X11-unix/X" + number;
+    return socket_answers(path, true) || socket_answers(path, false);
+}
+
+} // namespace
+
 bool display_opens() {
+    if (!display_named()) return false;
+    if (std::optional<bool> local = local_x_server_answers()) return *local;
     std::string why;
     return start_video(why);
 }

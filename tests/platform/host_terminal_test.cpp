@@ -9,6 +9,7 @@
 #include "host_test_util.h"
 #include "platform/host/internal/keys.h"
 #include "platform/host/internal/showrule.h"
+#include "x_display.h"
 
 namespace {
 
@@ -263,14 +264,18 @@ TEST(TtyPresenter, MonochromeMachineByDefaultAndCtrlBackslashIsCtrlBreak) {
     // YX_DISPLAY unset and standard error a terminal: the terminal presenter on the text-only
     // machine when no display is named, and when the display named cannot be opened (a stale
     // DISPLAY after a remote login), also for a machine built before the screen starts.
-    const std::pair<const char*, const char*> settings[] = {
-        {"none", "unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER YX_MACHINE YX_DISPLAY;"},
-        {"stale", "unset WAYLAND_DISPLAY SDL_VIDEODRIVER YX_MACHINE YX_DISPLAY; DISPLAY=:65000"},
+    // A display of this machine's server and one reached by the network are found out in
+    // different ways. (Leak checking is off for the second: SDL and the X library keep memory.)
+    const std::string unset = "unset WAYLAND_DISPLAY SDL_VIDEODRIVER YX_MACHINE YX_DISPLAY;";
+    const std::pair<std::string, std::string> settings[] = {
+        {"none", "unset DISPLAY; " + unset},
+        {"stale", unset + " DISPLAY=:65000"},
+        {"stale-remote", unset + " DISPLAY=127.0.0.1:65000 " + yxtest::asan_without_leak_checks()},
     };
     for (const auto& [name, env] : settings) {
         SCOPED_TRACE(name);
         test_support::ScratchDir dir;
-        Tmux t(std::string("ttymono") + name);
+        Tmux t("ttymono" + name);
         ASSERT_TRUE(t.start(demo_command(dir, env, "machine", true)));
         ASSERT_TRUE(t.pane_shows(0, "YX screen demo")) << read_file(dir / "err");
         ASSERT_TRUE(t.pane_shows(1, "mda tty")) << read_file(dir / "err");

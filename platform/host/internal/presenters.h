@@ -13,8 +13,8 @@ std::unique_ptr<pc::Presenter> make_sdl(const std::string& title, std::string& w
 // Whether a display is named for a window to open on (DISPLAY, WAYLAND_DISPLAY or
 // SDL_VIDEODRIVER); make_sdl tries nothing without one.
 bool display_named();
-// Whether a window can open on the display named: SDL's video is started to see (once; the
-// answer is kept, and make_sdl builds on it).
+// Whether a window can open on the display named: for this machine's own X server whether
+// its socket answers, else SDL's video is started to see (once; make_sdl builds on it).
 bool display_opens();
 std::unique_ptr<pc::Presenter> make_tty();
 
