@@ -26,9 +26,9 @@ import unicodedata
 
 
 def load_generator(folder):
-    spec = importlib.util.spec_from_file_location("mkutf8font", os.path.join(folder, "mkutf8font.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    loader = importlib.util.spec_from_file_location("mkutf8font", os.path.join(folder, "mkutf8font.py"))
+    module = importlib.util.module_from_spec(loader)
+    loader.loader.exec_module(module)
     return module
 
 
